@@ -74,6 +74,15 @@ QString DocumentsFolder()
 #endif
 }
 
+Qt::CaseSensitivity FileNameCaseSensitivity()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 bool RunsUnderDebugger()
 {
     if (DebugModeOverride)

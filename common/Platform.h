@@ -21,6 +21,9 @@ QString ProgramFolder();
 // The user's documents folder (it need not exist yet), or empty when the system names none.
 QString DocumentsFolder();
 
+// Whether the platform's file names tell letter case apart (not on Windows).
+Qt::CaseSensitivity FileNameCaseSensitivity();
+
 // True while the process runs under a debugger, or the value set by SetDebugModeOverride.
 bool RunsUnderDebugger();
 // Lets tests switch debug mode on or off; nullopt asks the system again.

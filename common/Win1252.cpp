@@ -49,3 +49,11 @@ QByteArray EncodeWin1252(const QString& Text)
         bytes.append(EncodeChar(ch));
     return bytes;
 }
+
+QByteArray Win1252Lines(const QStringList& Lines)
+{
+    QByteArray bytes;
+    for (const QString& line : Lines)
+        bytes += EncodeWin1252(line) + "\r\n";
+    return bytes;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Windows-1252, the single-byte code page of new INI files and of RTF "\'hh" escapes.
 
@@ -12,6 +13,9 @@ QString DecodeWin1252(const QByteArray& Bytes);
 
 // Characters the code page cannot represent become "?" (one per code point).
 QByteArray EncodeWin1252(const QString& Text);
+
+// Lines as the bytes of a text file: Windows-1252, each line followed by CR LF.
+QByteArray Win1252Lines(const QStringList& Lines);
 
 // The character of one byte (see DecodeWin1252).
 QChar Win1252Char(unsigned char Byte);

@@ -195,6 +195,16 @@ void TMySqlSession::Rollback()
     Execute(QStringLiteral("ROLLBACK"), {});
 }
 
+bool TMySqlSession::TransactionEndedByServer()
+{
+    // An error packet carries no server status, so the status of the last error would still say
+    // "in transaction": a statement that touches nothing brings the current one.
+    Execute(QStringLiteral("DO 0"), {});
+    unsigned int status = 0;
+    mariadb_get_infov(TMySqlStream::HandleOf(Database()), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_IN_TRANS) == 0;
+}
+
 namespace {
 
 QStringList FirstColumn(TProviderCursor& Cursor)

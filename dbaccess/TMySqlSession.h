@@ -24,6 +24,7 @@ public:
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
+    bool TransactionEndedByServer() override;
     QStringList TableNames() override;
     QStringList PrimaryKey(const QString& Table) override;
     QString QuoteIdentifier(const QString& Name) const override

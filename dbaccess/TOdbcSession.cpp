@@ -49,7 +49,8 @@ QString ConnectString(TOdbcSession::TKind Kind, const TConnectionSettings& S)
 
 } // namespace
 
-TOdbcSession::TOdbcSession(TKind Kind, const TConnectionSettings& Settings) : TQtSqlSession(QStringLiteral("QODBC"))
+TOdbcSession::TOdbcSession(TKind Kind, const TConnectionSettings& Settings)
+    : TQtSqlSession(QStringLiteral("QODBC")), FKind(Kind)
 {
     Database().setDatabaseName(ConnectString(Kind, Settings));
     if (Kind == okGeneric) {
@@ -102,4 +103,14 @@ QVector<TColumnInfo> TOdbcSession::Describe(QSqlQuery& Query)
         columns.append(c);
     }
     return columns;
+}
+
+bool TOdbcSession::TransactionEndedByServer()
+{
+    // Only SQL Server is known to end a transaction after an error (XACT_ABORT, severe errors);
+    // it counts the open ones in @@TRANCOUNT.
+    if (FKind != okSqlServer)
+        return false;
+    QSqlQuery query = Run(QStringLiteral("SELECT @@TRANCOUNT"), {});
+    return query.next() && query.value(0).toInt() == 0;
 }

@@ -17,6 +17,11 @@ public:
         return QLatin1Char('[') + n.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     }
 
+    bool TransactionEndedByServer() override;
+
 protected:
     QVector<TColumnInfo> Describe(QSqlQuery& Query) override;
+
+private:
+    TKind FKind;
 };

@@ -52,6 +52,13 @@ public:
     // The primary key columns of Table, in key order; empty when it has none.
     virtual QStringList PrimaryKey(const QString& Table) = 0;
 
+    // Whether the database has ended the transaction opened by StartTransaction by itself, as some
+    // systems do after certain errors (SQLite after a conflict resolved by ROLLBACK or a full disk,
+    // MySQL after a deadlock, SQL Server after a severe error): everything written in it is gone.
+    // REQUIRES: a transaction was started and not yet committed or rolled back. Raises EUniError
+    // when the database cannot be asked.
+    virtual bool TransactionEndedByServer() { return false; }
+
     // Whether the session refuses every change (a read-only SQLite file, an Access file on Linux).
     virtual bool ReadOnly() const { return false; }
 

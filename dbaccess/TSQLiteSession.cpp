@@ -86,6 +86,13 @@ sqlite3* TSQLiteSession::Handle()
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
+bool TSQLiteSession::TransactionEndedByServer()
+{
+    // SQLite is back in autocommit mode once it has rolled the transaction back itself.
+    sqlite3* db = Handle();
+    return db && sqlite3_get_autocommit(db) != 0;
+}
+
 void TSQLiteSession::ApplyDeclaredType(const QString& Declared, TColumnInfo& Column)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z_ ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));

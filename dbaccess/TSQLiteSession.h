@@ -16,6 +16,7 @@ public:
     explicit TSQLiteSession(const TConnectionSettings& Settings);
 
     bool ReadOnly() const override { return FReadOnly; }
+    bool TransactionEndedByServer() override;
     // The tables of the file, without SQLite's own ("sqlite_sequence").
     QStringList TableNames() override;
 

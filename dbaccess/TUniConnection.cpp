@@ -223,6 +223,28 @@ void TUniConnection::Rollback()
     FSession->Rollback();
 }
 
+bool TUniConnection::TransactionLost()
+{
+    if (!FInTransaction || !FSession)
+        return false;
+    bool ended = false;
+    try {
+        ended = FSession->TransactionEndedByServer();
+    } catch (const Exception&) {
+        return false;
+    }
+    if (!ended)
+        return false;
+    FInTransaction = false;
+    FImplicitTransaction = false;
+    // Some drivers keep their own idea of the open transaction; a rollback ends it there too.
+    try {
+        FSession->Rollback();
+    } catch (const Exception&) {
+    }
+    return true;
+}
+
 void TUniConnection::CommitRetaining()
 {
     Commit();

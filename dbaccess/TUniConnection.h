@@ -72,6 +72,10 @@ public:
     void CommitRetaining();
     void RollbackRetaining();
     bool InTransaction() const { return FInTransaction; }
+    // True when a transaction is open here but the database has rolled it back by itself after an
+    // error; the connection then forgets the transaction (InTransaction becomes false). False also
+    // when the database cannot be asked. Never raises.
+    bool TransactionLost();
 
     // Executes one command text; returns the rows it changed (-1 when the database does not say).
     qint64 ExecSQL(const QString& Text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TMsgDlgType.h"
+
 #include <QFlags>
 #include <QList>
 #include <QString>
@@ -11,26 +13,6 @@ class QFileDialog;
 class QMessageBox;
 class QPrinter;
 class QWidget;
-
-// The kinds of message box; each has its own icon and caption.
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-
-// The buttons of a message box, shown in this order.
-enum TMsgDlgBtn {
-    mbYes = 0x01,
-    mbNo = 0x02,
-    mbOK = 0x04,
-    mbCancel = 0x08,
-    mbAbort = 0x10,
-    mbRetry = 0x20,
-    mbIgnore = 0x40,
-    mbClose = 0x80,
-};
-using TMsgDlgButtons = QFlags<TMsgDlgBtn>;
-Q_DECLARE_OPERATORS_FOR_FLAGS(TMsgDlgButtons)
-
-// The button that closed a message box; mrNone for no box shown.
-enum TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrClose };
 
 // The settings of an open or save dialog.
 struct TFileDialogOptions {

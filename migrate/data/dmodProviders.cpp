@@ -12,6 +12,8 @@ namespace {
 
 const QString ClassName = QStringLiteral("TdmProvider");
 
+TdmProvider* ProgramDataModule = nullptr;
+
 // Pattern with each "%s" replaced by the next of Args; inserted text is not scanned again.
 QString FormatText(const QString& Pattern, std::initializer_list<QString> Args)
 {
@@ -81,6 +83,18 @@ void AddKladdeMap(TUniConnection& Conn)
 }
 
 } // namespace
+
+TdmProvider* dmProvider()
+{
+    return ProgramDataModule;
+}
+
+TdmProvider* SetdmProvider(TdmProvider* Value)
+{
+    TdmProvider* previous = ProgramDataModule;
+    ProgramDataModule = Value;
+    return previous;
+}
 
 TdmProvider::TdmProvider()
 {

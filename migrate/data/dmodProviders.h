@@ -128,3 +128,9 @@ private:
     TUniConnection* FCurrentConnection = nullptr;
     QString FLastSQLError;
 };
+
+// The program's data module, created by the program after its main window and installed here (not
+// owned here); null before that.
+TdmProvider* dmProvider();
+// Installs Value as the program's data module and returns the one it replaces.
+TdmProvider* SetdmProvider(TdmProvider* Value);

@@ -63,18 +63,6 @@ QString Quoted(QString Text)
     return QLatin1Char('\'') + Text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// Blanks and control characters, the characters up to the blank, at both ends.
-QString TrimControl(const QString& Text)
-{
-    qsizetype first = 0;
-    qsizetype last = Text.size();
-    while (first < last && Text[first].unicode() <= 0x20)
-        ++first;
-    while (last > first && Text[last - 1].unicode() <= 0x20)
-        --last;
-    return Text.mid(first, last - first);
-}
-
 // A date bound counts only when it lies after the value 0.
 bool IsBound(const QDateTime& Bound)
 {
@@ -198,6 +186,14 @@ qint64 GetMaxID(TUniConnection* AConnection, const QString& ATableName, const QS
     return ReadMaxID(AConnection, QStringLiteral("SELECT MAX(") + AFieldName + QStringLiteral(") AS MaxID FROM ") + ATableName);
 }
 
+qint64 CountStatementRows(TUniConnection* AConnection, const QString& Statement)
+{
+    TUniQuery query(AConnection);
+    query.SetSQL(QStringLiteral("select count(*) as Anzahl from (") + Statement + QStringLiteral(") C"));
+    query.Open();
+    return query.FieldByName(QStringLiteral("Anzahl")).AsLargeInt();
+}
+
 std::unique_ptr<TUniQuery> CreateQuery(TUniConnection* AConnection)
 {
     return std::make_unique<TUniQuery>(AConnection);
@@ -311,4 +307,15 @@ void CopyFieldValue(TDataSet& ASource, TDataSet& ADest, const QString& AFieldNam
     } catch (const std::exception&) {
         // The field keeps what it held; the next field is copied all the same.
     }
+}
+
+QString TrimControl(const QString& Text)
+{
+    qsizetype first = 0;
+    qsizetype last = Text.size();
+    while (first < last && Text[first].unicode() <= 0x20)
+        ++first;
+    while (last > first && Text[last - 1].unicode() <= 0x20)
+        --last;
+    return Text.mid(first, last - first);
 }

@@ -40,6 +40,13 @@ qint64 GetNewID(TUniConnection* AConnection, const QString& ATableName, const QS
 // "SELECT MAX(AFieldName) AS MaxID FROM ATableName"; 0 for an empty table. Raises as GetNewID.
 qint64 GetMaxID(TUniConnection* AConnection, const QString& ATableName, const QString& AFieldName);
 
+// Text without the blanks and control characters (the characters up to U+0020) at both ends.
+QString TrimControl(const QString& Text);
+
+// The number of rows the SELECT Statement yields on AConnection, counted by the database as
+// "select count(*) as Anzahl from (" + Statement + ") C". Raises EUniError.
+qint64 CountStatementRows(TUniConnection* AConnection, const QString& Statement);
+
 // A new query on AConnection; the caller owns it.
 std::unique_ptr<TUniQuery> CreateQuery(TUniConnection* AConnection);
 // CreateQuery with the query set to read-only.

@@ -22,12 +22,9 @@ const char* const NoConnectionMessage = "Für die Ausführung von SQL-Befehlen i
 
 void WriteLines(const QString& FileName, const QStringList& Lines)
 {
-    QByteArray bytes;
-    for (const QString& line : Lines)
-        bytes += EncodeWin1252(line) + "\r\n";
     QFile file(FileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+        file.write(Win1252Lines(Lines));
 }
 
 } // namespace

@@ -1,0 +1,406 @@
+#include "TTableCopy.h"
+
+#include "Exception.h"
+#include "Platform.h"
+#include "TMigrationFront.h"
+#include "TMigrationRun.h"
+#include "TSourceRepairs.h"
+#include "uDBUtils_Unidac.h"
+#include "uIDMapper.h"
+#include "uSQLUpdIns_Unidac.h"
+
+#include <QSet>
+
+namespace {
+
+const QString MsAccess = QStringLiteral("MSACCESS");
+const QString MsSql = QStringLiteral("MSSQL");
+const QString MySql = QStringLiteral("MYSQL");
+const QString Firebird = QStringLiteral("FIREBIRD");
+
+// The progress maximum assumed when the source rows cannot be counted.
+constexpr qint64 UncountedRows = 1000;
+
+} // namespace
+
+TTableCopy::TTableCopy(TMigrationRun& Run, TMigrationFront& Front, const QString& Line)
+    : FRun(Run), FFront(Front), FLine(TTableLine::Parse(Line)), FTable(FLine.TableName)
+{
+    FStats.TableName = FTable;
+}
+
+void TTableCopy::Execute()
+{
+    const QString dst = FRun.DstFormat();
+    const bool debug = RunsUnderDebugger();
+    FExclusion = FLine.ExclusionList();
+    if (debug && FTable.compare(QLatin1String("SchuelerDatenschutz"), Qt::CaseInsensitive) == 0)
+        FFront.MessageDlg(FTable, mtInformation, mbOK);
+    FShowErr = FLine.ShowErrors() || debug;
+    FDatasetMode = FLine.BlobMode() || dst == Firebird
+                   || (dst == MsAccess && (FRun.AutoIncKatalogIndex(FTable) >= 0 || FRun.AutoIncVerweisIndex(FTable) >= 0));
+    FRun.Repairs().FixZeroKeys(FTable);
+    FIdentity = FLine.IdentityFlag();
+    FFront.TableStarted(FStats);
+
+    if (!OpenTables() || FPassedOverBySelection) {
+        FStats.PassedOver = true;
+        FFront.TableFinished(FStats);
+        return;
+    }
+    if (dst == Firebird)
+        FExclusion.clear();
+    SQLUpdIns()->SetTableName(FTable);
+    FFront.ShowActivity(FTable);
+    FFront.SetProgressPosition(0);
+    const qint64 rows = CountSourceRows();
+    FStats.Expected = rows;
+    if (rows == 0) {
+        FFront.TableFinished(FStats);
+        return;
+    }
+    FRun.conDst.SetAutoCommit(FDatasetMode || dst == MsAccess);
+    if (FIdentity) {
+        FExclusion = WithoutIdentityFlag(FExclusion);
+        if (dst == MySql)
+            FExclusion.clear();
+        else if (dst == MsSql)
+            SwitchIdentityInsert(true);
+    }
+    FFront.SetProgressMax(int(qMin<qint64>(rows, INT_MAX)));
+    FFront.Repaint();
+    FRowCounter = 0;
+    FBufferCount = 0;
+    FExclusion = WithoutPlaceholder(FExclusion);
+    SelectCopiedFields();
+
+    if (!FDatasetMode && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
+        FRun.conDst.StartTransaction();
+    while (!FRun.qrySrc.Eof() && !FRun.Aborted())
+        if (!CopyRow())
+            break;
+    if (FRun.Aborted() && !FRun.qrySrc.Eof())
+        FStats.Cancelled = true;
+
+    if (FRun.conDst.InTransaction())
+        CommitBuffer(false);
+    FFront.SetProgressPosition(100);
+    FRun.qrySrc.Close();
+    FRun.qryDst.Close();
+    if (FIdentity && dst == MsSql)
+        SwitchIdentityInsert(false);
+    FFront.TableFinished(FStats);
+}
+
+bool TTableCopy::OpenTables()
+{
+    TUniQuery& src = FRun.qrySrc;
+    TUniQuery& dst = FRun.qryDst;
+    src.Close();
+    dst.Close();
+    try {
+        // Without a statement for the filter kind the source stays closed: the table is not copied.
+        if (const std::optional<QString> statement = FRun.Selection().SourceStatement(FLine.FilterKind, FTable)) {
+            src.SetSQL(*statement);
+            src.Open();
+        } else {
+            FPassedOverBySelection = true;
+        }
+        const QString key = FLine.KeyColumnOrHash();
+        dst.SetSQL(key != QLatin1String("#") ? QStringLiteral("select * from %1 where %2=-1").arg(FTable, key)
+                                              : QStringLiteral("select * from ") + FTable);
+        dst.Open();
+    } catch (const Exception& E) {
+        if (RunsUnderDebugger())
+            FFront.MessageDlg(QStringLiteral("%1: %2").arg(FTable, E.Message()), mtError, mbOK);
+        else
+            FRun.AddMessage(E.Message());
+        return false;
+    }
+    return true;
+}
+
+qint64 TTableCopy::CountSourceRows()
+{
+    const QString statement = FRun.qrySrc.SQL();
+    try {
+        // The whole table is counted as it always was; a statement of the selection is counted as
+        // it stands, so that the progress bar knows the rows it will really see.
+        if (statement == QStringLiteral("select * from ") + FTable) {
+            FRun.qryCntSrc.Close();
+            FRun.qryCntSrc.SetSQL(QString(statement).replace(statement.indexOf(u'*'), 1, QStringLiteral("Count(*) as Anzahl")));
+            FRun.qryCntSrc.Open();
+            const qint64 rows = FRun.qryCntSrc.FieldByName(QStringLiteral("Anzahl")).AsLargeInt();
+            FRun.qryCntSrc.Close();
+            return rows;
+        }
+        return CountStatementRows(&FRun.conSrc, statement);
+    } catch (const Exception&) {
+        FRun.qryCntSrc.Close();
+        return UncountedRows;
+    }
+}
+
+void TTableCopy::SwitchIdentityInsert(bool On)
+{
+    const QString statement = QStringLiteral("SET IDENTITY_INSERT [") + FRun.DstConnector().Schema()
+                              + QStringLiteral("].[") + FTable + (On ? QStringLiteral("] ON") : QStringLiteral("] OFF"));
+    // Switched on, the identity columns are copied; otherwise the destination assigns them.
+    if (FRun.Repairs().ExecDstSQL(statement) && On)
+        FExclusion.clear();
+}
+
+void TTableCopy::SelectCopiedFields()
+{
+    const TUniQuery& src = FRun.qrySrc;
+    QSet<QString> excluded;
+    for (const QString& name : FExclusion.split(u';'))
+        excluded.insert(name.toUpper());
+    FCopiedFields.assign(size_t(src.FieldCount()), false);
+    for (int i = 0; i < src.FieldCount(); ++i) {
+        const QString& name = src.Fields(i)->FieldName();
+        FCopiedFields[size_t(i)] = FRun.qryDst.FindField(name) && !excluded.contains(name.toUpper());
+    }
+}
+
+bool TTableCopy::CopyRow()
+{
+    TUniQuery& src = FRun.qrySrc;
+    ++FStats.Read;
+    ++FRowCounter;
+    StepProgress();
+    if (FDatasetMode) {
+        try {
+            PrepareAppend();
+            FRun.qryDst.Append();
+        } catch (const Exception& E) {
+            FFront.MessageDlg(FTable + QStringLiteral(": ") + E.Message(), mtError, mbOK);
+        }
+    }
+    FillRecord();
+    const bool access = FRun.DstFormat() == MsAccess;
+    if (access)
+        if (const int k = FRun.AutoIncVerweisIndex(FTable); k >= 0)
+            MapReference(k);
+
+    QString error;
+    const bool good = WriteRow(error);
+    // Only a row that was stored received an identifier: the largest one is the Access file's
+    // number for it.
+    if (good && access && FRun.AutoIncKatalogIndex(FTable) >= 0)
+        IDMapper()->Add(FTable, src.FieldByName(QStringLiteral("ID")).AsInteger(),
+                        int(GetMaxID(FRun.DstConnector().Connection(), FTable, QStringLiteral("ID"))));
+
+    if (FBufferCount > FFront.TransactionBufferSize()) {
+        if (!FDatasetMode) {
+            if (FRun.conDst.InTransaction())
+                CommitBuffer(true);
+        } else {
+            FRun.qryDst.Close();
+            FRun.qryDst.Open();
+        }
+        FBufferCount = 0;
+    }
+    if (!good)
+        RecordFailure(error);
+
+    FFront.ProcessMessages();
+    if (FRun.Aborted())
+        return false;
+    try {
+        src.Next();
+    } catch (const Exception& E) {
+        // The rest of the table cannot be read: say so, whatever the table's error flag.
+        FRun.AddMessage(FTable + QStringLiteral(": ") + E.Message());
+        FStats.ReadIncomplete = true;
+        return false;
+    }
+    return true;
+}
+
+void TTableCopy::PrepareAppend()
+{
+    TUniQuery& dst = FRun.qryDst;
+    if (dst.Active())
+        return;
+    dst.Open();
+    for (int i = 0; i < dst.FieldCount(); ++i)
+        dst.Fields(i)->SetRequired(false);
+}
+
+void TTableCopy::FillRecord()
+{
+    TUniQuery& src = FRun.qrySrc;
+    if (FDatasetMode) {
+        CopyRecordFields(src, FRun.qryDst, FExclusion, true);
+        return;
+    }
+    TSQLUpdIns* builder = SQLUpdIns();
+    builder->Reset();
+    for (int i = 0; i < src.FieldCount(); ++i) {
+        if (!FCopiedFields[size_t(i)])
+            continue;
+        const TField& field = *src.Fields(i);
+        // Blank texts and NULL are left out, so the destination's default applies.
+        if (TrimControl(field.AsString()).isEmpty())
+            continue;
+        builder->AddInsField(field);
+    }
+}
+
+void TTableCopy::MapReference(int Index)
+{
+    const QString& column = FRun.AutoIncVerweiseFelder()[Index];
+    const int source = FRun.qrySrc.FieldByName(column).AsInteger();
+    const int mapped = IDMapper()->DstIDfromSrcID(FRun.AutoIncKataloge()[Index], source);
+    if (mapped > 0)
+        FRun.qryDst.FieldByName(column).SetAsInteger(mapped);
+}
+
+bool TTableCopy::WriteRow(QString& Error)
+{
+    if (FDatasetMode) {
+        try {
+            FRun.qryDst.Post();
+        } catch (const Exception& E) {
+            FRun.qryDst.Cancel();
+            Error = E.Message();
+            return false;
+        }
+        ++FBufferCount;
+        CountWritten();
+        return true;
+    }
+    if (SQLUpdIns()->Execute()) {
+        ++FBufferCount;
+        CountWritten();
+        return true;
+    }
+    Error = SQLUpdIns()->ErrorMessage();
+    if (FRun.conDst.TransactionLost()) {
+        LoseTransaction(Error);
+        FRun.conDst.StartTransaction();
+    }
+    return false;
+}
+
+void TTableCopy::CountWritten()
+{
+    if (FRun.conDst.InTransaction())
+        ++FPending;
+    else
+        ++FStats.Written;
+}
+
+void TTableCopy::CommitBuffer(bool StartNext)
+{
+    try {
+        FRun.conDst.Commit();
+        FStats.Written += FPending;
+        FPending = 0;
+    } catch (const Exception& E) {
+        try {
+            FRun.conDst.Rollback();
+        } catch (const Exception&) {
+            // The transaction is gone either way.
+        }
+        LoseTransaction(E.Message());
+    }
+    if (StartNext)
+        FRun.conDst.StartTransaction();
+}
+
+void TTableCopy::LoseTransaction(const QString& Message)
+{
+    FBufferCount = 0;
+    if (FPending == 0)
+        return;
+    FRun.AddMessage(QStringLiteral("%1: %2 (%3 Zeilen wurden nicht gespeichert)").arg(FTable, Message).arg(FPending));
+    FStats.FailedListed += FPending;
+    FPending = 0;
+}
+
+void TTableCopy::RecordFailure(const QString& Error)
+{
+    if (!FShowErr) {
+        ++FStats.FailedUnlisted;
+        return;
+    }
+    FRun.CountRowError();
+    const QString tableLine = FTable + QStringLiteral(": ") + Error;
+    if (FRun.MigType() == mtKladde) {
+        const QString pupil = PupilLine();
+        if (!pupil.isEmpty()) {
+            FRun.AddMessage(pupil);
+            FRun.AddMessage(QString(71, u'-'));
+        }
+        FRun.AddMessage(tableLine);
+        FRun.AddMessage(QString());
+        ++FStats.FailedListed;
+    } else if (!Error.isEmpty()) {
+        FRun.AddMessage(tableLine);
+        ++FStats.FailedListed;
+    } else {
+        ++FStats.FailedUnlisted;
+    }
+}
+
+QString TTableCopy::PupilLine()
+{
+    TUniQuery& src = FRun.qrySrc;
+    QString line;
+    try {
+        TUniQuery& query = FRun.qrySchueler;
+        query.Close();
+        query.ParamByName(QStringLiteral("ID")).SetAsInteger(src.FieldByName(QStringLiteral("Schueler_ID")).AsInteger());
+        query.Open();
+        line = QStringLiteral("Name: %1, %2, Klasse: %3")
+                   .arg(query.FieldByName(QStringLiteral("Name")).AsString(),
+                        query.FieldByName(QStringLiteral("Vorname")).AsString(),
+                        query.FieldByName(QStringLiteral("Klasse")).AsString());
+        query.Close();
+    } catch (const std::exception&) {
+        line.clear();
+    }
+    if (!line.isEmpty())
+        return line;
+    try {
+        TUniQuery& query = FRun.qryAbschnitt;
+        query.Close();
+        query.ParamByName(QStringLiteral("ID")).SetAsInteger(src.FieldByName(QStringLiteral("Abschnitt_ID")).AsInteger());
+        query.Open();
+        line = QStringLiteral("Name: %1, %2, Klasse: %3, Jahr: %4, Abschnitt: %5")
+                   .arg(query.FieldByName(QStringLiteral("Name")).AsString(),
+                        query.FieldByName(QStringLiteral("Vorname")).AsString(),
+                        query.FieldByName(QStringLiteral("Klasse")).AsString(),
+                        QString::number(query.FieldByName(QStringLiteral("Jahr")).AsInteger()),
+                        QString::number(query.FieldByName(QStringLiteral("Abschnitt")).AsInteger()));
+        query.Close();
+    } catch (const std::exception&) {
+        line.clear();
+    }
+    return line;
+}
+
+void TTableCopy::StepProgress()
+{
+    const int max = FFront.ProgressMax();
+    auto advance = [&](int Step) {
+        FFront.SetProgressPosition(FFront.ProgressPosition() + Step);
+        FRowCounter = 0;
+    };
+    if (max > 5000) {
+        if (FRowCounter > 100)
+            advance(100);
+    } else if (max > 1000) {
+        if (FRowCounter > 50)
+            advance(50);
+    } else if (max > 100) {
+        if (FRowCounter > 10)
+            advance(10);
+    } else {
+        FFront.SetProgressPosition(FFront.ProgressPosition() + 1);
+    }
+    if (FFront.ProgressPosition() >= max)
+        FFront.SetProgressPosition(0);
+}

@@ -1,0 +1,80 @@
+#include "HeadlessRun.h"
+
+#include "Console.h"
+#include "Exception.h"
+#include "TCommandLine.h"
+#include "THeadlessFront.h"
+#include "TMigrationRun.h"
+#include "TProgramObjects.h"
+#include "TRichEdit.h"
+#include "TRunSummary.h"
+#include "TUserNotifier.h"
+
+namespace {
+
+// The messages of the code below the run (the updater, a debug notice) on standard error.
+class TConsoleNotifier : public TUserNotifier
+{
+public:
+    void Notify(const QString& Text, TNoticeKind Kind) override
+    {
+        TMsgDlgType type = mtInformation;
+        if (Kind == nkError)
+            type = mtError;
+        else if (Kind == nkWarning)
+            type = mtWarning;
+        WriteStdErr(THeadlessFront::KindPrefix(type) + Text + u'\n');
+    }
+};
+
+int Fail(const QString& Message)
+{
+    WriteStdErr(THeadlessFront::KindPrefix(mtError) + Message + u'\n');
+    return ExitCannotStart;
+}
+
+} // namespace
+
+int RunHeadless(const TCommandLine& Line)
+{
+    TConsoleNotifier notifier;
+    TUserNotifier* previousNotifier = SetUserNotifier(&notifier);
+    struct TRestoreNotifier
+    {
+        TUserNotifier* Previous;
+        ~TRestoreNotifier() { SetUserNotifier(Previous); }
+    } restoreNotifier{previousNotifier};
+
+    const TProgramObjects programObjects;
+    THeadlessFront front;
+    TMigrationRun run(front);
+    front.SetRun(&run);
+    // The stand-in of the window's hidden rich-text control: RTF values become plain text alike.
+    TRichEdit richEdit;
+    SQLUpdIns()->SetRichEdit(&richEdit);
+    const TProgramDataModule dataModule;
+    run.SetFirstArgument(Line.FirstArgument);
+
+    if (const QString problem = Line.FileProblem(); !problem.isEmpty())
+        return Fail(problem);
+    try {
+        run.LoadTableList();
+    } catch (const Exception& E) {
+        return Fail(E.Message());
+    }
+    if (run.TblList().isEmpty())
+        return Fail(QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"));
+    run.SetAuto(true);
+    if (!run.TestConnections(Line.SourceFile, Line.DestinationFile))
+        return ExitCannotStart;
+
+    InstallCancelHandler();
+    try {
+        run.RunMigration();
+    } catch (const Exception& E) {
+        WriteStdErr(THeadlessFront::KindPrefix(mtError) + E.Message() + u'\n');
+    }
+    SQLUpdIns()->SetRichEdit(nullptr);
+    WriteStdOut(RunSummaryText(run.Stats()));
+    return RunExitCode(run.Stats());
+}
