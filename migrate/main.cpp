@@ -1,4 +1,5 @@
 #include "Form_MessageList.h"
+#include "GermanTranslations.h"
 #include "TApplication.h"
 #include "TDialogNotifier.h"
 #include "uDBUtils_Unidac.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
+    InstallGermanTranslations(app);
     TDialogNotifier notifier;
     SetUserNotifier(&notifier);
     SetErrorLogViewer(&TFrm_MessageList::ShowLines);
