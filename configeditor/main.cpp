@@ -1,5 +1,6 @@
 #include "CommandLineVerbs.h"
 #include "Form_PWCrypt.h"
+#include "GermanTranslations.h"
 #include "TApplication.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     }
 
     TApplication app(argc, argv);
+    InstallGermanTranslations(app);
     TForm1 form(app.arguments().mid(1));
     form.show();
     return app.exec();

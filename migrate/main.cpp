@@ -1,5 +1,6 @@
 #include "Console.h"
 #include "Form_MessageList.h"
+#include "GermanTranslations.h"
 #include "HeadlessRun.h"
 #include "TApplication.h"
 #include "TCommandLine.h"
@@ -24,6 +25,7 @@ QStringList Arguments(int argc, char** argv)
 int RunWindow(int argc, char** argv, const TCommandLine& Line)
 {
     TApplication app(argc, argv);
+    InstallGermanTranslations(app);
     TDialogNotifier notifier;
     SetUserNotifier(&notifier);
     SetErrorLogViewer(&TFrm_MessageList::ShowLines);
