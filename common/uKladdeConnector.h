@@ -55,6 +55,9 @@ public:
     void SetADOConnectionString(const QString& Value);
 
     QString DBFormat() const { return FDBFormat; }
+    // Sets the format key alone; the connection stays as it is configured. Lets a test run treat
+    // a database as one of another system whose server is not at hand.
+    void SetDBFormat(const QString& Value) { FDBFormat = Value; }
     TDBProviderType DBProviderType() const { return FDBProviderType; }
     void SetDBProviderType(TDBProviderType Value) { FDBProviderType = Value; }
     QString ErrorMessage() const { return FErrMsg; }

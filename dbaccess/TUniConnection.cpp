@@ -259,6 +259,8 @@ void TUniConnection::RollbackRetaining()
 
 qint64 TUniConnection::ExecSQL(const QString& Text)
 {
+    if (BeforeExecSQL)
+        BeforeExecSQL(Text);
     TProviderSession& session = Session();
     PrepareChange();
     return session.Execute(Text, {});

@@ -85,6 +85,8 @@ public:
     std::function<void(TUniConnection&)> AfterConnect;
     std::function<void(TUniConnection&)> BeforeDisconnect;
     std::function<void(TUniConnection&)> OnLogin;
+    // Called with the text of every ExecSQL before it runs: a trace of the commands sent directly.
+    std::function<void(const QString&)> BeforeExecSQL;
 
     // For datasets and commands of this connection.
     TProviderSession& Session();

@@ -1,0 +1,199 @@
+// The steps of a run around the copy: deletion, the question after it, cancelling, the
+// transaction buffer and the unattended end; on small SQLite databases.
+
+#include "RunTestSupport.h"
+#include "TUniQuery.h"
+#include "Win1252.h"
+
+#include <QFile>
+
+namespace {
+
+qint64 Count(TUniConnection& Conn, const QString& Table)
+{
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select count(*) as N from ") + Table);
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsLargeInt();
+}
+
+// Statements that create table Name (ID, Name) holding Rows rows.
+QStringList TableWithRows(const QString& Name, int Rows)
+{
+    QStringList statements = {QStringLiteral("create table %1 (ID integer primary key, Name varchar(20))").arg(Name)};
+    for (int i = 1; i <= Rows; ++i)
+        statements << QStringLiteral("insert into %1 (ID, Name) values (%2, 'Zeile %2')").arg(Name).arg(i);
+    return statements;
+}
+
+class RunSteps : public TRunTest
+{
+protected:
+    // A source with T (Rows rows) and U (3 rows); a destination with both tables, each holding one
+    // old row that the deletion removes.
+    void MakeDatabases(int Rows = 5)
+    {
+        FSource = DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), Rows) + TableWithRows(QStringLiteral("U"), 3));
+        FDestination = DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), 0) + TableWithRows(QStringLiteral("U"), 0)
+                                                   + QStringList({QStringLiteral("insert into T values (99, 'alt')"),
+                                                                  QStringLiteral("insert into U values (99, 'alt')")}));
+    }
+
+    qint64 DestinationCount(const QString& Table)
+    {
+        std::unique_ptr<TUniConnection> conn = FDestination.Open();
+        return Count(*conn, Table);
+    }
+
+    TTestDatabase FSource;
+    TTestDatabase FDestination;
+};
+
+TEST_F(RunSteps, AFirstTableLineThatCannotBeEmptiedEndsTheRunBeforeTheCopy)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("// Kommentar"), QStringLiteral("Fehlt;#;+;#;#;"), QStringLiteral("T;#;+;ID;#;")});
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->Stats().Outcome, roDeletionFailed);
+    EXPECT_EQ(FFront->MessageTexts(),
+              QStringList({QStringLiteral("Verbindungsaufbau erfolgreich"),
+                           QStringLiteral("Daten in Zieldatenbank werden zuvor gelöscht"),
+                           QStringLiteral("Fehlt: no such table: Fehlt")}));
+    EXPECT_EQ(FFront->Messages.last().Type, mtError);
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 0) << "emptied, not filled";
+    // The window stays as it was at that moment: running, no end of the run.
+    EXPECT_TRUE(FFront->Running);
+    EXPECT_FALSE(FFront->WindowClosed);
+    EXPECT_EQ(FFront->ProgressMax(), 3) << "every line of the list counts, comments too";
+}
+
+TEST_F(RunSteps, ALaterLineThatCannotBeEmptiedIsShownAndItsTablePassedOver)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("Fehlt;#;+;#;#;")});
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->Stats().Outcome, roFinished);
+    EXPECT_TRUE(FFront->MessageTexts().contains(QStringLiteral("Fehlt: no such table: Fehlt")));
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 5);
+    EXPECT_EQ(FRun->ErrorList(), QStringList({QStringLiteral("no such table: Fehlt")}));
+    ASSERT_NE(TableStats(QStringLiteral("Fehlt")), nullptr);
+    EXPECT_TRUE(TableStats(QStringLiteral("Fehlt"))->PassedOver);
+    EXPECT_FALSE(FRun->Stats().AllWritten());
+    EXPECT_EQ(FFront->ShownErrorLists, QList<QStringList>({FRun->ErrorList()}));
+}
+
+TEST_F(RunSteps, TheQuestionAfterTheDeletionAnsweredNoLeavesTheDestinationEmpty)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;")});
+    FRun->SetFirstArgument(QStringLiteral("-ek632"));
+    FFront->Answers = {mrOk, mrOk, mrNo};
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FFront->MessageTexts().last(), QStringLiteral("Tabellen gelöscht...weiter?"));
+    EXPECT_EQ(FFront->Messages.last().Type, mtConfirmation);
+    EXPECT_EQ(FFront->Messages.last().Buttons, mbYes | mbNo);
+    EXPECT_EQ(FRun->Stats().Outcome, roDeclined);
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 0);
+}
+
+TEST_F(RunSteps, CancellingTheWarningBeforeTheDeletionChangesNothing)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;")});
+    FFront->Answers = {mrOk, mrCancel};
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FFront->Messages.last().Type, mtWarning);
+    EXPECT_EQ(FFront->Messages.last().Buttons, mbOK | mbCancel);
+    EXPECT_EQ(FRun->Stats().Outcome, roDeclined);
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 1);
+    EXPECT_FALSE(FFront->Running);
+}
+
+TEST_F(RunSteps, CancellingFinishesTheCurrentRowKeepsWhatWasWrittenAndCopiesNoFurtherTable)
+{
+    MakeDatabases(50);
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("U;#;+;ID;#;")});
+    int rowsSeen = 0;
+    FFront->OnProcessMessages = [&] {
+        if (FFront->CurrentTable == QLatin1String("T") && ++rowsSeen == 10)
+            FRun->SetAborted(true);
+    };
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->Stats().Outcome, roCancelled);
+    EXPECT_EQ(FFront->MessageTexts().last(), QStringLiteral("Abbruch durch Benutzer"));
+    EXPECT_TRUE(FFront->WindowClosed);
+    const TTableStats* t = TableStats(QStringLiteral("T"));
+    const TTableStats* u = TableStats(QStringLiteral("U"));
+    ASSERT_TRUE(t && u);
+    EXPECT_EQ(t->Read, 10);
+    EXPECT_EQ(t->Written, 10);
+    EXPECT_TRUE(t->Cancelled);
+    EXPECT_EQ(u->Read, 0);
+    EXPECT_TRUE(u->Cancelled);
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 10);
+    EXPECT_EQ(DestinationCount(QStringLiteral("U")), 0);
+}
+
+TEST_F(RunSteps, WithBufferSizeOneACommitFollowsEverySecondRow)
+{
+    MakeDatabases(6);
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;")});
+    FFront->BufferSize = 1;
+    std::unique_ptr<TUniConnection> reader = FDestination.Open();
+    QList<qint64> visible;
+    FFront->OnProcessMessages = [&] {
+        if (FFront->CurrentTable == QLatin1String("T"))
+            visible << Count(*reader, QStringLiteral("T"));
+    };
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(visible, QList<qint64>({0, 2, 2, 4, 4, 6}));
+    EXPECT_EQ(Count(*reader, QStringLiteral("T")), 6);
+}
+
+TEST_F(RunSteps, UnattendedRunsWithoutQuestionsSavesTheErrorListAndKeepsTheWindowOpen)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("Fehlt;#;+;#;#;")});
+    const QString log = FAppFolder + QStringLiteral("/Migrationsfehler.log");
+    WriteAppFile(QStringLiteral("Migrationsfehler.log"), {QStringLiteral("vom letzten Lauf")});
+    FRun->SetAuto(true);
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FFront->MessageTexts(), QStringList({QStringLiteral("Fehlt: no such table: Fehlt")}))
+        << "no success message, no warning, no final message";
+    EXPECT_FALSE(FFront->OptionsVisible);
+    EXPECT_TRUE(FFront->ShownErrorLists.isEmpty());
+    EXPECT_EQ(FFront->Activities.last(), QStringLiteral("Migration beendet"));
+    EXPECT_TRUE(FFront->CloseButtonShown);
+    EXPECT_FALSE(FFront->WindowClosed);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Win1252Lines({QStringLiteral("no such table: Fehlt")}));
+}
+
+TEST_F(RunSteps, TheErrorLogOfAnEarlierRunIsDeletedAtTheStart)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;")});
+    WriteAppFile(QStringLiteral("Migrationsfehler.log"), {QStringLiteral("vom letzten Lauf")});
+    FRun->SetAuto(true);
+    Migrate(FSource, FDestination);
+    EXPECT_TRUE(FRun->ErrorList().isEmpty());
+    EXPECT_FALSE(QFile::exists(FAppFolder + QStringLiteral("/Migrationsfehler.log")));
+}
+
+} // namespace
