@@ -73,6 +73,7 @@ void TTableCopy::Execute()
     FBufferCount = 0;
     FExclusion = WithoutPlaceholder(FExclusion);
     SelectCopiedFields();
+    FCommitFirstRow = !FDatasetMode && dst == MySql;
 
     if (!FDatasetMode && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
         FRun.conDst.StartTransaction();
@@ -191,6 +192,15 @@ bool TTableCopy::CopyRow()
         IDMapper()->Add(FTable, src.FieldByName(QStringLiteral("ID")).AsInteger(),
                         int(GetMaxID(FRun.DstConnector().Connection(), FTable, QStringLiteral("ID"))));
 
+    if (good && FCommitFirstRow) {
+        // MariaDB writes further rows into an empty table, with the unique and foreign-key checks
+        // switched off, as one bulk insert that an error takes back as a whole, silently and with
+        // the transaction still open. Once a first row is committed the table is not empty, and a
+        // failing row takes only itself back.
+        FCommitFirstRow = false;
+        CommitBuffer(true);
+        FBufferCount = 0;
+    }
     if (FBufferCount > FFront.TransactionBufferSize()) {
         if (!FDatasetMode) {
             if (FRun.conDst.InTransaction())

@@ -37,7 +37,8 @@ private:
     bool WriteRow(QString& Error);
     void CountWritten();
     void CommitBuffer(bool StartNext);
-    // The rows of the transaction the database did not keep: one entry with Message for them all.
+    // The rows of the open transaction, which the database did not keep: one entry with Message
+    // for them all; they count as failed.
     void LoseTransaction(const QString& Message);
     void RecordFailure(const QString& Error);
     QString PupilLine();
@@ -62,4 +63,6 @@ private:
     int FBufferCount = 0;
     // Rows written in the open transaction, not yet committed.
     qint64 FPending = 0;
+    // Commit the first row written on its own (MySQL, statement mode).
+    bool FCommitFirstRow = false;
 };

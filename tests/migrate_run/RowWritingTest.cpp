@@ -164,4 +164,20 @@ TEST_F(RowWriting, RowsOfATransactionTheDatabaseRolledBackAfterAnErrorAreCounted
     EXPECT_EQ(DestinationRows(QStringLiteral("select ID from T")), QStringList({QStringLiteral("4")}));
 }
 
+TEST_F(RowWriting, OnMariaDBARowFailingInAnEmptiedTableTakesNoOtherRowWithIt)
+{
+    FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, N varchar(10))"),
+                                       QStringLiteral("insert into T values (1, 'a')"), QStringLiteral("insert into T values (2, 'b')"),
+                                       QStringLiteral("insert into T values (3, 'zu lang')"), QStringLiteral("insert into T values (4, 'c')")});
+    FDestination = DatabaseWith(tdbMariaDB, {QStringLiteral("create table T (ID int primary key, N varchar(3))")});
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;")});
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->ErrorList(), QStringList({QStringLiteral("T: Data too long for column 'N' at row 1")}));
+    EXPECT_EQ(TableStats(QStringLiteral("T"))->Written, 3);
+    EXPECT_EQ(DestinationRows(QStringLiteral("select ID from T order by ID")),
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+}
+
 } // namespace

@@ -26,13 +26,23 @@ TDBProviderType ProviderTypeOf(TDataTestDB Kind)
     return dbpUndefined;
 }
 
-// Makes Out a fresh, empty database of Kind; skips or fails the test when that is not possible.
-void MakeEmptyDatabase(TDataTestDB Kind, TTestDatabase& Out)
+// Makes Out a fresh, empty database of Kind (a Firebird one with the default character set
+// Charset); skips or fails the test when that is not possible.
+void MakeEmptyDatabase(TDataTestDB Kind, TTestDatabase& Out, const QString& Charset = QStringLiteral("UTF8"))
 {
     static int next = 0;
     auto conn = std::make_shared<TUniConnection>();
     QString why;
-    if (!SetupFreshDatabase(Kind, *conn, why)) {
+    bool made = false;
+    if (Kind == tdbFirebird) {
+        TTestServer server;
+        made = FreshFirebirdDatabase(server, why, Charset);
+        if (made)
+            UseServer(*conn, QStringLiteral("InterBase"), server);
+    } else {
+        made = SetupFreshDatabase(Kind, *conn, why);
+    }
+    if (!made) {
         if (ServersRequired())
             FAIL() << "test server required: " << why.toStdString();
         GTEST_SKIP() << "test server not available: " << why.toStdString();
@@ -43,7 +53,8 @@ void MakeEmptyDatabase(TDataTestDB Kind, TTestDatabase& Out)
     conn->SpecificOptions().SetValue(QStringLiteral("SQLite.ForceCreateDatabase"), QStringLiteral("False"));
     Out.Kind = Kind;
     Out.Settings = conn;
-    Out.ConfigFile = ScratchDir() + QStringLiteral("/db-%1-%2.kdbcfg").arg(QString::fromStdString(DataTestDBName(Kind))).arg(++next);
+    Out.ConfigFile = ScratchDir()
+                     + QStringLiteral("/db-%1-%2.kdbcfg").arg(QString::fromStdString(DataTestDBName(Kind))).arg(++next);
     WriteConfigFile(Out.ConfigFile, *conn);
 }
 
@@ -113,6 +124,13 @@ TTestDatabase TRunTest::EmptyDatabase(TDataTestDB Kind)
 {
     TTestDatabase db;
     MakeEmptyDatabase(Kind, db);
+    return db;
+}
+
+TTestDatabase TRunTest::FirebirdDatabase(const QString& Charset)
+{
+    TTestDatabase db;
+    MakeEmptyDatabase(tdbFirebird, db, Charset);
     return db;
 }
 

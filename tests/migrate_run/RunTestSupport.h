@@ -123,6 +123,8 @@ protected:
     // A fresh, empty database of Kind (no tables), with its configuration file in the scratch folder.
     // Fails or skips the test when the database system is not available.
     TTestDatabase EmptyDatabase(TDataTestDB Kind);
+    // A fresh, empty Firebird database whose default character set is Charset.
+    TTestDatabase FirebirdDatabase(const QString& Charset);
     // A fresh database of Kind in which Statements were executed.
     TTestDatabase DatabaseWith(TDataTestDB Kind, const QStringList& Statements);
     // A fresh database of Kind brought to the current schema and filled with a sample school.

@@ -135,7 +135,7 @@ bool FreshMariaDBDatabase(TTestServer& Out, QString& Why)
     return true;
 }
 
-bool FreshFirebirdDatabase(TTestServer& Out, QString& Why)
+bool FreshFirebirdDatabase(TTestServer& Out, QString& Why, const QString& Charset)
 {
     TTestServer server;
     TSettings settings;
@@ -152,8 +152,8 @@ bool FreshFirebirdDatabase(TTestServer& Out, QString& Why)
         Why = QStringLiteral("%1: %2").arg(isql.program(), isql.errorString());
         return false;
     }
-    isql.write(QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 DEFAULT CHARACTER SET UTF8;\n")
-                   .arg(FirebirdLiteral(remote), FirebirdLiteral(server.User), FirebirdLiteral(server.Password))
+    isql.write(QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 DEFAULT CHARACTER SET %4;\n")
+                   .arg(FirebirdLiteral(remote), FirebirdLiteral(server.User), FirebirdLiteral(server.Password), Charset)
                    .toUtf8());
     isql.closeWriteChannel();
     if (!isql.waitForFinished(60000)) {
