@@ -314,10 +314,12 @@ bool TFrm_Migration::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::Resize && Watched == tsDatenbanken) {
         AlignDatabasesTab();
-        // The pages lie on top of each other; the hidden ones are sized when they are first shown,
-        // and are given their size now so that their controls are in place before.
+        // The pages lie on top of each other; the hidden ones are sized when they are first shown
+        // (and hear of it only then), so they are given their size and their controls' places now.
         tsOptionen->resize(tsDatenbanken->size());
+        AlignOptionsTab();
         tsSQLTest->resize(tsDatenbanken->size());
+        AlignSQLTestTab();
     } else if (Event->type() == QEvent::Resize && Watched == tsOptionen) {
         AlignOptionsTab();
     } else if (Event->type() == QEvent::Resize && Watched == tsSQLTest) {
