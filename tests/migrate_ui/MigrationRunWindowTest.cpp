@@ -2,6 +2,7 @@
 // cancelled with "Abbrechen", unattended with preset configuration files; the tab "SQL-Test".
 
 #include "Exception.h"
+#include "Form_MessageList.h"
 #include "MigrationWindow.h"
 #include "Platform.h"
 #include "ScratchDir.h"
@@ -109,6 +110,41 @@ TEST_F(MigrationRunWindowTest, AWholeRunByClicks)
     EXPECT_FALSE(w.Find<QPushButton>(QStringLiteral("btnCancel"))->isEnabled());
     EXPECT_EQ(w.Form().ProgressPosition(), 0);
     ExpectCopied(folder, db);
+}
+
+TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
+{
+    const QString folder = RunFolder(ScratchDir());
+    const TSampleDatabases db(folder);
+    AddRefusedRow(folder, db);
+    TMigrationWindow w(folder);
+    w.Show();
+    w.Connect(db);
+
+    // The error list is a modal window of its own; it is read and closed as soon as it is open.
+    QString caption;
+    QStringList lines;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* list = qobject_cast<TFrm_MessageList*>(QApplication::activeModalWidget())) {
+            caption = list->windowTitle();
+            lines = list->Lines();
+            list->close();
+        }
+    });
+    watch.start(0);
+    TDialogs::ResetTest();
+    TDialogs::SetNextAnswers({mrOk, mrOk});
+    w.Click(QStringLiteral("btnStart"));
+    watch.stop();
+
+    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
+    EXPECT_EQ(caption, QStringLiteral("Migrations-Fehler"));
+    EXPECT_EQ(lines, w.Run().ErrorList());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Extra: "))) << lines[0].toStdString();
+    EXPECT_EQ(w.Find<QLabel>(QStringLiteral("lblErr"))->text(), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Migrationsfehler.log")));
 }
 
 TEST_F(MigrationRunWindowTest, DeclinedWarningCopiesNothing)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -233,4 +234,47 @@ TEST_F(MigrationWindowLayoutTest, HelpShowsTheTopicOfTheFocusedPart)
         QTest::keyClick(window->windowHandle(), Qt::Key_F1);
         EXPECT_EQ(HelpFragment(), QLatin1String(c.Fragment)) << c.Focused;
     }
+}
+
+TEST_F(MigrationWindowLayoutTest, TheProgressBarKeepsItsPositionInRange)
+{
+    TMigrationWindow w(RunFolder(ScratchDir()));
+    w.Show();
+    TFrm_Migration& form = w.Form();
+    const auto* bar = w.Find<QProgressBar>(QStringLiteral("Progress"));
+    const struct {
+        int Max;
+        int Position;
+        int Shown;
+    } cases[] = {
+        {10, 4, 4}, {10, 11, 10}, {10, -1, 0}, {5000, 100, 100}, {0, 1, 0}, {3, 3, 3},
+    };
+    for (const auto& c : cases) {
+        form.SetProgressMax(c.Max);
+        form.SetProgressPosition(c.Position);
+        EXPECT_EQ(form.ProgressMax(), c.Max) << c.Max << " " << c.Position;
+        EXPECT_EQ(form.ProgressPosition(), c.Shown) << c.Max << " " << c.Position;
+        // A bar without range would show a busy animation instead of its position.
+        EXPECT_GT(bar->maximum(), bar->minimum());
+    }
+    // A smaller maximum takes the position along.
+    form.SetProgressMax(100);
+    form.SetProgressPosition(80);
+    form.SetProgressMax(20);
+    EXPECT_EQ(form.ProgressPosition(), 20);
+}
+
+TEST_F(MigrationWindowLayoutTest, TheHourglassWhileBusy)
+{
+    TMigrationWindow w(RunFolder(ScratchDir()));
+    w.Show();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    w.Form().SetBusy(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w.Form().SetBusy(true);
+    w.Form().SetBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    w.Form().SetBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
