@@ -11,7 +11,6 @@
 #include "TProgramObjects.h"
 #include "TRunSummary.h"
 #include "uTransactionHandler_UniDAC.h"
-#include "utils.h"
 
 #include <QCoreApplication>
 

@@ -390,7 +390,7 @@ void TFrm_Migration::FormShow()
     Run().SetAuto(!FSrcCfg.isEmpty() && !FDstCfg.isEmpty());
 
     const QString folder = Run().Auto()
-                               ? QFileInfo(FSrcCfg).absolutePath()
+                               ? QDir::toNativeSeparators(QFileInfo(FSrcCfg).absolutePath())
                                : AppGroupDir() + PathDelim + QStringLiteral("KDBCFG");
     if (QDir(folder).exists())
         edSrc->SetInitialDir(folder);

@@ -11,6 +11,7 @@
 #include "TUniConnection.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -264,8 +265,9 @@ TEST_F(MigrationRunWindowTest, UnattendedRunWithPresetFiles)
         EXPECT_FALSE(w.Find<QWidget>(QLatin1String(name))->isEnabled()) << name;
     EXPECT_EQ(w.Find<QLineEdit>(QStringLiteral("edTransactionBuffer"))->text(), QStringLiteral("1000"));
     // The file dialogs would start in the folder of the source's file.
-    EXPECT_EQ(w.Find<TFilenameEdit>(QStringLiteral("edSrc"))->InitialDir(), QFileInfo(db.SourceCfg).absolutePath());
-    EXPECT_EQ(w.Find<TFilenameEdit>(QStringLiteral("edDst"))->InitialDir(), QFileInfo(db.SourceCfg).absolutePath());
+    const QString cfgFolder = QDir::toNativeSeparators(QFileInfo(db.SourceCfg).absolutePath());
+    EXPECT_EQ(w.Find<TFilenameEdit>(QStringLiteral("edSrc"))->InitialDir(), cfgFolder);
+    EXPECT_EQ(w.Find<TFilenameEdit>(QStringLiteral("edDst"))->InitialDir(), cfgFolder);
     EXPECT_FALSE(w.TabShown(QStringLiteral("tsOptionen")));
     EXPECT_EQ(w.Run().Stats().Outcome, roFinished);
 
