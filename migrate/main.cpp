@@ -1,16 +1,18 @@
 #include "Console.h"
 #include "Form_MessageList.h"
+#include "Form_Migration.h"
 #include "GermanTranslations.h"
 #include "HeadlessRun.h"
 #include "TApplication.h"
 #include "TCommandLine.h"
 #include "TDialogNotifier.h"
+#include "TDialogs.h"
+#include "TMigrationRun.h"
 #include "TProgramObjects.h"
+#include "TRunSummary.h"
 #include "uTransactionHandler_UniDAC.h"
-#include "utils.h"
 
 #include <QCoreApplication>
-#include <QWidget>
 
 namespace {
 
@@ -29,16 +31,32 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line)
     TDialogNotifier notifier;
     SetUserNotifier(&notifier);
     SetErrorLogViewer(&TFrm_MessageList::ShowLines);
+    struct TUninstall
+    {
+        ~TUninstall()
+        {
+            SetErrorLogViewer(nullptr);
+            SetUserNotifier(nullptr);
+        }
+    } uninstall;
+
+    if (Line.Unattended()) {
+        if (const QString problem = Line.FileProblem(); !problem.isEmpty()) {
+            TDialogs::MessageDlg(problem, mtError, mbOK);
+            return ExitCannotStart;
+        }
+    }
 
     const TProgramObjects programObjects;
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Migrationsprogramm für Kladde (Vers. %1)").arg(GetAppVersionText()));
-    window.setFixedSize(509, 439);
+    TFrm_Migration window;
+    window.SetSrcCfg(Line.SourceFile);
+    window.SetDstCfg(Line.DestinationFile);
+    window.Run().SetFirstArgument(Line.FirstArgument);
+    const TProgramDataModule dataModule;
     window.show();
     const int result = app.exec();
-
-    SetUserNotifier(nullptr);
-    return result;
+    // An unattended run reports how it went, as the run without a window does.
+    return Line.Unattended() ? RunExitCode(window.Run().Stats()) : result;
 }
 
 } // namespace
