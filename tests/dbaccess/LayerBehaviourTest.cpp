@@ -244,6 +244,27 @@ TEST_P(LayerBehaviour, ExplicitTransactionsCommitAndRollBack)
     EXPECT_EQ(Count(), 1);
 }
 
+TEST_P(LayerBehaviour, ATransactionTheDatabaseEndedByItselfIsNoticed)
+{
+    Conn.StartTransaction();
+    InsertRow(1, QStringLiteral("verloren"));
+    EXPECT_FALSE(Conn.TransactionLost());
+    EXPECT_TRUE(Conn.InTransaction());
+    // Firebird never ends a transaction on its own, and its statements cannot end one either.
+    if (LayerTargets()[GetParam()].Name == QLatin1String("Firebird"))
+        return;
+    // What a database does after some errors: the transaction is gone, the connection does not know.
+    Conn.Session().Execute(QStringLiteral("ROLLBACK"), {});
+    EXPECT_TRUE(Conn.TransactionLost());
+    EXPECT_FALSE(Conn.InTransaction());
+    EXPECT_FALSE(Conn.TransactionLost()) << "reported once";
+    EXPECT_EQ(Count(), 0);
+    Conn.StartTransaction();
+    InsertRow(2, QStringLiteral("neu"));
+    Conn.Commit();
+    EXPECT_EQ(Count(), 1);
+}
+
 TEST_P(LayerBehaviour, AutoCommitOffKeepsChangesInAnOpenTransaction)
 {
     Conn.SetAutoCommit(false);

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum TValueKind { vkText, vkMemo, vkDate, vkOther };
-
 TValueKind KindOf(const QString& Type, int& Size)
 {
     static const QRegularExpression text(QStringLiteral(R"(^Text\((\d+)\)$)"));
@@ -65,6 +63,7 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
             const QDateTime minDate(QDate(1900, 1, 1), QTime(0, 0));
             return DateText(value < minDate ? minDate : value > maxDate ? maxDate : value);
         }
+        case vkNumber:
         case vkOther:
             return Source;
         }
@@ -83,10 +82,18 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
         const QDateTime minDate(QDate(1920, 1, 1), QTime(0, 0));
         return value < minDate || value > maxDate ? NullValue : Source;
     }
+    case vkNumber:
     case vkOther:
         return Source;
     }
     return Source;
+}
+
+bool SameValue(const QString& Destination, const QString& Expected, TValueKind Kind)
+{
+    if (Kind != vkNumber || Destination == NullValue || Expected == NullValue)
+        return Destination == Expected;
+    return Destination.toDouble() == Expected.toDouble();
 }
 
 QString Shown(const QString& Value)
@@ -97,16 +104,14 @@ QString Shown(const QString& Value)
 } // namespace
 
 TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
-                              TCopyMode Mode, const QDate& Today)
+                              const QList<TComparedColumn>& Columns, int KeyCount, TCopyMode Mode, const QDate& Today)
 {
-    const TDocTable* doc = SchemaDoc().Table(Table);
+    QStringList names;
+    for (const TComparedColumn& column : Columns)
+        names << column.Name;
+    const TTableRows source = ReadRows(Source, Table, names, KeyCount);
+    const TTableRows destination = ReadRows(Destination, Table, names, KeyCount);
     TTableComparison result;
-    if (!doc) {
-        result.Differences << QStringLiteral("%1 is no table of the schema").arg(Table);
-        return result;
-    }
-    const TTableRows source = ReadRows(Source, doc->Name, doc->ColumnNames(), doc->KeyColumns());
-    const TTableRows destination = ReadRows(Destination, doc->Name, doc->ColumnNames(), doc->KeyColumns());
     QHash<QString, int> destinationRow;
     for (int i = 0; i < destination.Keys.size(); ++i)
         destinationRow.insert(destination.Keys[i], i);
@@ -120,18 +125,37 @@ TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destinatio
         }
         seen.insert(key);
         const QStringList& dst = destination.Rows[*found];
-        for (int c = 0; c < doc->Columns.size(); ++c) {
-            int size = 0;
-            const TValueKind kind = KindOf(doc->Columns[c].Type, size);
-            const QString expected = Expected(source.Rows[i][c], kind, size, Mode, Today);
-            if (dst[c] != expected)
+        for (int c = 0; c < Columns.size(); ++c) {
+            const QString expected = Expected(source.Rows[i][c], Columns[c].Kind, Columns[c].Size, Mode, Today);
+            if (!SameValue(dst[c], expected, Columns[c].Kind))
                 result.Differences << QStringLiteral("%1 %2 %3: '%4' -> '%5' (expected '%6')")
-                                          .arg(doc->Name, key, doc->Columns[c].Name, Shown(source.Rows[i][c]),
-                                               Shown(dst[c]), Shown(expected));
+                                          .arg(Table, key, Columns[c].Name, Shown(source.Rows[i][c]), Shown(dst[c]),
+                                               Shown(expected));
         }
     }
     for (const QString& key : destination.Keys)
         if (!seen.contains(key))
-            result.Differences << QStringLiteral("%1 %2: a row the source does not hold").arg(doc->Name, key);
+            result.Differences << QStringLiteral("%1 %2: a row the source does not hold").arg(Table, key);
     return result;
+}
+
+TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
+                              TCopyMode Mode, const QDate& Today)
+{
+    const TDocTable* doc = SchemaDoc().Table(Table);
+    if (!doc) {
+        TTableComparison result;
+        result.Differences << QStringLiteral("%1 is no table of the schema").arg(Table);
+        return result;
+    }
+    // The key columns first.
+    QList<TComparedColumn> columns;
+    for (const bool key : {true, false})
+        for (const TDocColumn& column : doc->Columns)
+            if (column.Key == key) {
+                int size = 0;
+                const TValueKind kind = KindOf(column.Type, size);
+                columns.append({column.Name, kind, size});
+            }
+    return CompareTable(Source, Destination, doc->Name, columns, int(doc->KeyColumns().size()), Mode, Today);
 }

@@ -21,6 +21,19 @@ enum TCopyMode {
     cmDataset,
 };
 
+// What a column holds, as far as the run treats it differently.
+// vkNumber compares by value ("675.0000" and "675" are the same amount).
+enum TValueKind { vkText, vkMemo, vkDate, vkNumber, vkOther };
+
+struct TComparedColumn
+{
+    // As the statements name it (quoted where it needs to be).
+    QString Name;
+    TValueKind Kind = vkOther;
+    // The destination's size of a text column.
+    int Size = 0;
+};
+
 struct TTableComparison
 {
     // Keys of source rows that the destination lacks.
@@ -30,6 +43,11 @@ struct TTableComparison
     QStringList Differences;
 };
 
-// REQUIRES: Table is a table of the schema documentation; both connections are open.
+// Compares the columns Columns of Table, whose first KeyCount columns are its key.
+// REQUIRES: both connections are open.
+TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
+                              const QList<TComparedColumn>& Columns, int KeyCount, TCopyMode Mode,
+                              const QDate& Today = QDate::currentDate());
+// The same for a table of the schema documentation, with its documented columns.
 TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
                               TCopyMode Mode, const QDate& Today = QDate::currentDate());

@@ -106,9 +106,13 @@ QList<TErrorRecord> ErrorRecords(const QStringList& Lines)
 // The pupil line the error list shows for a row of Table with key Key in the source.
 QString ExpectedPupilLine(TUniConnection& Source, const QString& Table, const QString& Key)
 {
-    const QString keyColumn = Table == QLatin1String("SchuelerFoto") ? QStringLiteral("Schueler_ID") : QStringLiteral("ID");
+    const QStringList keyColumns = SchemaDoc().Table(Table)->KeyColumns();
+    const QStringList keyValues = Key.split(u'/');
+    QStringList condition;
+    for (int i = 0; i < keyColumns.size(); ++i)
+        condition << keyColumns[i] + QStringLiteral(" = ") + keyValues.value(i);
     TUniQuery row(&Source);
-    row.SetSQL(QStringLiteral("select * from %1 where %2 = %3").arg(Table, keyColumn, Key));
+    row.SetSQL(QStringLiteral("select * from %1 where %2").arg(Table, condition.join(QStringLiteral(" and "))));
     row.Open();
     TUniQuery pupil(&Source);
     if (const TField* id = row.FindField(QStringLiteral("Schueler_ID"))) {

@@ -1,6 +1,7 @@
 // The steps of a run around the copy: deletion, the question after it, cancelling, the
 // transaction buffer and the unattended end; on small SQLite databases.
 
+#include "Platform.h"
 #include "RunTestSupport.h"
 #include "TUniQuery.h"
 #include "Win1252.h"
@@ -194,6 +195,26 @@ TEST_F(RunSteps, TheErrorLogOfAnEarlierRunIsDeletedAtTheStart)
     Migrate(FSource, FDestination);
     EXPECT_TRUE(FRun->ErrorList().isEmpty());
     EXPECT_FALSE(QFile::exists(FAppFolder + QStringLiteral("/Migrationsfehler.log")));
+}
+
+TEST_F(RunSteps, InDebugModeEveryFailedRowIsListedAndTablesThatDoNotOpenAreShown)
+{
+    FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table SchuelerDatenschutz (ID integer primary key, Name varchar(20))"),
+                                       QStringLiteral("insert into SchuelerDatenschutz values (1, 'a')")});
+    FDestination = DatabaseWith(tdbSQLite, {QStringLiteral("create table SchuelerDatenschutz (ID integer primary key, "
+                                                           "Name varchar(20) check (Name <> 'a'))")});
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("SchuelerDatenschutz;#;-;ID;#;"), QStringLiteral("Fehlt;#;+;#;#;")});
+    SetDebugModeOverride(true);
+    Migrate(FSource, FDestination);
+    SetDebugModeOverride(std::nullopt);
+
+    const QStringList texts = FFront->MessageTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("SchuelerDatenschutz"))) << "the table name is shown in debug mode";
+    // Once for the deletion, once for the statement that does not open.
+    EXPECT_EQ(texts.count(QStringLiteral("Fehlt: no such table: Fehlt")), 2) << texts.join(u'\n').toStdString();
+    EXPECT_EQ(FRun->ErrorList(), QStringList({QStringLiteral("SchuelerDatenschutz: CHECK constraint failed: Name <> 'a'")}))
+        << "listed although the table's error flag is not \"+\"; the table that did not open is not";
 }
 
 } // namespace

@@ -208,26 +208,19 @@ const TTableStats* TRunTest::TableStats(const QString& Table) const
     return nullptr;
 }
 
-TTableRows ReadRows(TUniConnection& Conn, const QString& Table, const QStringList& Columns,
-                    const QStringList& KeyColumns)
+TTableRows ReadRows(TUniConnection& Conn, const QString& Table, const QStringList& Columns, int KeyCount)
 {
     TTableRows rows;
-    rows.Columns = Columns;
     TUniQuery q(&Conn);
     q.SetSQL(QStringLiteral("select %1 from %2 order by %3")
-                 .arg(Columns.join(QStringLiteral(", ")), Table, KeyColumns.join(QStringLiteral(", "))));
+                 .arg(Columns.join(QStringLiteral(", ")), Table, Columns.mid(0, KeyCount).join(QStringLiteral(", "))));
     q.Open();
     for (; !q.Eof(); q.Next()) {
         QStringList values;
-        QStringList key;
-        for (int i = 0; i < q.FieldCount(); ++i) {
-            const TField* f = q.Fields(i);
-            values << (f->IsNull() ? NullValue : f->AsString());
-            if (KeyColumns.contains(f->FieldName(), Qt::CaseInsensitive))
-                key << f->AsString();
-        }
+        for (int i = 0; i < q.FieldCount(); ++i)
+            values << (q.Fields(i)->IsNull() ? NullValue : q.Fields(i)->AsString());
+        rows.Keys << QStringList(values.mid(0, KeyCount)).join(u'/');
         rows.Rows << values;
-        rows.Keys << key.join(u'/');
     }
     return rows;
 }

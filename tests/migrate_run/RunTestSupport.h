@@ -162,13 +162,11 @@ protected:
 // How ReadRows shows NULL.
 inline const QString NullValue = QStringLiteral("<NULL>");
 
-// Every row of Table as the texts of its values (NULL as NullValue), ordered by its key columns,
-// with the key of each row as text.
+// Every row of Table as the texts of its values (NULL as NullValue), ordered by its first KeyCount
+// columns, with the key of each row as text.
 struct TTableRows
 {
-    QStringList Columns;
     QList<QStringList> Rows;
     QStringList Keys;
 };
-TTableRows ReadRows(TUniConnection& Conn, const QString& Table, const QStringList& Columns,
-                    const QStringList& KeyColumns);
+TTableRows ReadRows(TUniConnection& Conn, const QString& Table, const QStringList& Columns, int KeyCount);

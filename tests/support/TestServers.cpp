@@ -172,6 +172,11 @@ bool FreshFirebirdDatabase(TTestServer& Out, QString& Why, const QString& Charse
     return true;
 }
 
+bool FreshFirebirdDatabase(TTestServer& Out, QString& Why)
+{
+    return FreshFirebirdDatabase(Out, Why, QStringLiteral("UTF8"));
+}
+
 void UseServer(TUniConnection& Conn, const QString& Provider, const TTestServer& Server)
 {
     Conn.SetProviderName(Provider);

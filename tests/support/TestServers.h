@@ -24,13 +24,14 @@ bool TestMariaDB(TTestServer& Out, QString& Why);
 bool TestFirebird(TTestServer& Out, QString& Why);
 
 // A new, empty database on that server, unique per call and per test process: MariaDB database
-// kt_<pid>_<n> (utf8mb4), Firebird file kt_<pid>_<n>.fdb (default character set Charset) created
+// kt_<pid>_<n> (utf8mb4), Firebird file kt_<pid>_<n>.fdb (default character set UTF8) created
 // by the server in the folder of its standing database. Nobody drops them: they go with the
 // server folder at the next start. Returns false with the reason when the server is unknown or
 // the database cannot be created.
 bool FreshMariaDBDatabase(TTestServer& Out, QString& Why);
-// Charset is the Firebird database's default character set.
-bool FreshFirebirdDatabase(TTestServer& Out, QString& Why, const QString& Charset = QStringLiteral("UTF8"));
+bool FreshFirebirdDatabase(TTestServer& Out, QString& Why);
+// The same with the default character set Charset.
+bool FreshFirebirdDatabase(TTestServer& Out, QString& Why, const QString& Charset);
 
 // True when KLADDE_REQUIRE_SERVERS=1 (CI): a missing server is then a failure, not a skip.
 bool ServersRequired();

@@ -1,0 +1,235 @@
+// The migration program without a window, run as a process from a program folder of its own:
+// exit codes, the summary, the error log, the terminal question and Ctrl+C.
+
+#include "RunTestSupport.h"
+#include "SchemaTestSupport.h"
+#include "ScratchDir.h"
+#include "TUniQuery.h"
+#include "Win1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+struct TRunResult
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+class HeadlessProgram : public TRunTest
+{
+protected:
+    void SetUp() override
+    {
+        TRunTest::SetUp();
+        // The program finds its files beside itself: it runs from the run's folder.
+        FProgram = FAppFolder + QStringLiteral("/kladdemig");
+        ASSERT_TRUE(QFile::copy(BuildPath(QStringLiteral("bin/kladdemig")), FProgram));
+    }
+
+    // Runs the program with Arguments; OnError is called with each piece of standard error as it
+    // arrives, with the process, so that a test can act on what it reads.
+    TRunResult RunProgram(const QStringList& Arguments,
+                          const std::function<void(QProcess&, const QString&)>& OnError = {})
+    {
+        QProcess process;
+        process.start(FProgram, Arguments);
+        TRunResult result;
+        if (!process.waitForStarted(10000))
+            return result;
+        process.closeWriteChannel();
+        while (process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(100);
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            result.Err += err;
+            if (OnError && !err.isEmpty())
+                OnError(process, result.Err);
+        }
+        result.Err += QString::fromUtf8(process.readAllStandardError());
+        result.Out = QString::fromUtf8(process.readAllStandardOutput());
+        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return result;
+    }
+
+    QStringList Unattended(const TTestDatabase& Source, const TTestDatabase& Destination)
+    {
+        return {QStringLiteral("--source"), Source.ConfigFile, QStringLiteral("--destination"), Destination.ConfigFile,
+                QStringLiteral("--headless")};
+    }
+
+    QString FProgram;
+};
+
+// The rows of the summary: table name -> its five columns after the name.
+QHash<QString, QStringList> SummaryRows(const QString& Out)
+{
+    QHash<QString, QStringList> rows;
+    const QStringList lines = Out.split(u'\n');
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() < 6)
+            continue;
+        rows.insert(fields.mid(0, fields.size() - 5).join(u' '), fields.mid(fields.size() - 5));
+    }
+    return rows;
+}
+
+TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
+{
+    const TTestDatabase source = SampleDatabase(tdbSQLite, 20);
+    KLADDE_ASSERT_DATABASE(source);
+    const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+    const TRunResult run = RunProgram(Unattended(source, destination));
+    ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
+
+    const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines.first().split(u' ', Qt::SkipEmptyParts)
+                == QStringList({QStringLiteral("Tabelle"), QStringLiteral("gelesen"), QStringLiteral("geschrieben"),
+                                QStringLiteral("Fehler_gelistet"), QStringLiteral("Fehler_ungelistet"),
+                                QStringLiteral("Zustand")}))
+        << S(lines.first());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Dauer: \d+\.\d s$)")).match(lines[lines.size() - 2]).hasMatch())
+        << S(lines[lines.size() - 2]);
+    EXPECT_EQ(lines.last(), QStringLiteral("Ergebnis: alle Zeilen geschrieben"));
+
+    const QHash<QString, QStringList> rows = SummaryRows(run.Out);
+    std::unique_ptr<TUniConnection> dst = destination.Open();
+    qint64 total = 0;
+    for (const QString& table : {QStringLiteral("Schueler"), QStringLiteral("SchuelerLeistungsdaten"), QStringLiteral("K_Ort")}) {
+        const qint64 count = CountRows(*dst, table);
+        total += count;
+        EXPECT_EQ(rows.value(table),
+                  QStringList({QString::number(count), QString::number(count), QStringLiteral("0"), QStringLiteral("0"),
+                               QStringLiteral("vollständig")}))
+            << S(table);
+    }
+    EXPECT_EQ(rows.value(QStringLiteral("Summe")).value(4), QStringLiteral("vollständig"));
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nSchueler: 20 gelesen, 20 geschrieben, 0 fehlerhaft\n"))) << S(run.Err);
+    EXPECT_TRUE(run.Err.endsWith(QStringLiteral("Migration beendet\n"))) << S(run.Err);
+    EXPECT_FALSE(QFile::exists(FAppFolder + QStringLiteral("/Migrationsfehler.log")));
+}
+
+TEST_F(HeadlessProgram, FailedRowsExitWithOneAndGoToTheErrorLog)
+{
+    const QString create = QStringLiteral("create table T (ID integer primary key, Name varchar(20))");
+    const TTestDatabase source = DatabaseWith(tdbSQLite, {create, QStringLiteral("insert into T values (1, 'gut')"),
+                                                          QStringLiteral("insert into T values (2, 'schlecht')")});
+    const TTestDatabase destination =
+        DatabaseWith(tdbSQLite, {create, QStringLiteral("create trigger Nein before insert on T when new.Name = 'schlecht' "
+                                                        "begin select raise(abort, 'abgelehnt'); end")});
+    KLADDE_ASSERT_DATABASE(destination);
+    WriteAppFile(QStringLiteral("Migration_Tabellen.txt"), {QStringLiteral("T;#;+;ID;#;")});
+    const TRunResult run = RunProgram(Unattended(source, destination));
+
+    EXPECT_EQ(run.ExitCode, 1) << S(run.Err);
+    EXPECT_EQ(SummaryRows(run.Out).value(QStringLiteral("T")),
+              QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                           QStringLiteral("Fehler")}));
+    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: nicht alle Zeilen geschrieben\n"))) << S(run.Out);
+    QFile log(FAppFolder + QStringLiteral("/Migrationsfehler.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), Win1252Lines({QStringLiteral("T: abgelehnt")}));
+}
+
+TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
+{
+    const TTestDatabase good = EmptyDatabase(tdbSQLite);
+    KLADDE_ASSERT_DATABASE(good);
+    const QString missingFile = ScratchDir() + QStringLiteral("/fehlt.kdbcfg");
+    const QString missingDatabase = ScratchDir() + QStringLiteral("/keine.kdbcfg");
+    {
+        QFile file(missingDatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + ScratchDir().toUtf8() + "/keine.sqlite\r\n");
+    }
+    const struct
+    {
+        const char* Name;
+        QStringList Arguments;
+        QString Error;
+    } cases[] = {
+        {"a missing configuration file",
+         {QStringLiteral("--source"), missingFile, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
+         QStringLiteral("Fehler: Die Konfigurationsdatei \"%1\" wurde nicht gefunden\n").arg(missingFile)},
+        {"the same file twice",
+         {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
+         QStringLiteral("Fehler: Quelle und Ziel identisch\n")},
+        {"a database that is not there",
+         {QStringLiteral("--source"), missingDatabase, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
+         QStringLiteral("Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: The database file \"%1/keine.sqlite\" does "
+                        "not exist\n")
+             .arg(ScratchDir())},
+        {"no destination", {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--headless")},
+         QStringLiteral("Fehler: --source und --destination gehören zusammen\n")},
+        {"headless alone", {QStringLiteral("--headless")}, QStringLiteral("Fehler: --headless braucht --source und --destination\n")},
+        {"an unknown argument", {QStringLiteral("--schnell")}, QStringLiteral("Fehler: Unbekanntes Argument: --schnell\n")},
+    };
+    for (const auto& c : cases) {
+        const TRunResult run = RunProgram(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 2) << c.Name;
+        EXPECT_TRUE(run.Err.startsWith(c.Error)) << c.Name << ": " << S(run.Err);
+    }
+
+    QFile::remove(FAppFolder + QStringLiteral("/Migration_Tabellen.txt"));
+    const TRunResult run = RunProgram({QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--destination"),
+                                       missingDatabase, QStringLiteral("--headless")});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err, QStringLiteral("Fehler: Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden\n"));
+}
+
+TEST_F(HeadlessProgram, HelpPrintsTheUsageInGerman)
+{
+    const TRunResult run = RunProgram({QStringLiteral("--help")});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.startsWith(QStringLiteral("Aufruf: kladdemig [-ek632] [--source QUELLE.kdbcfg --destination "
+                                                  "ZIEL.kdbcfg [--headless]]\n")))
+        << S(run.Out);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Rückgabewerte:"))) << S(run.Out);
+}
+
+TEST_F(HeadlessProgram, TheQuestionAfterTheDeletionIsAnsweredNoWithoutATerminal)
+{
+    const TTestDatabase source = SampleDatabase(tdbSQLite, 5);
+    KLADDE_ASSERT_DATABASE(source);
+    const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+    const TRunResult run = RunProgram(QStringList({QStringLiteral("-ek632")}) + Unattended(source, destination));
+    EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nFrage: Tabellen gelöscht...weiter? - ohne Terminal: Nein\n"))) << S(run.Err);
+    std::unique_ptr<TUniConnection> dst = destination.Open();
+    EXPECT_EQ(CountRows(*dst, QStringLiteral("Schueler")), 0);
+}
+
+TEST_F(HeadlessProgram, CtrlCCancelsLikeTheCancelButtonAndExitsWithThree)
+{
+    const TTestDatabase source = SampleDatabase(tdbSQLite, 200);
+    KLADDE_ASSERT_DATABASE(source);
+    const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+    bool sent = false;
+    const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString& Err) {
+        // Once the copy phase has begun the signal finds the run at a row, whatever its speed.
+        if (!sent && Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) {
+            ::kill(pid_t(Process.processId()), SIGINT);
+            sent = true;
+        }
+    });
+    ASSERT_TRUE(sent) << S(run.Err);
+    EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
+    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+}
+
+} // namespace
