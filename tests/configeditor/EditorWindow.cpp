@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "TFilenameEdit.h"
+#include "TypeText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -62,19 +63,7 @@ void TEditorWindow::Type(const QString& Name, const QString& Text)
     else
         edit = Edit(Name);
     ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : Text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(edit, char(c.unicode()));
-            continue;
-        }
-        // QTest maps ASCII only; a key of a German keyboard reaches the field as text.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
+    TypeText(edit, Text);
 }
 
 void TEditorWindow::SetChecked(const QString& Name, bool Checked)

@@ -173,9 +173,11 @@ protected:
             expected.sort();
             listed.sort();
             EXPECT_EQ(listed, expected) << S(table);
-            for (const TTableStats& tableStats : stats.Tables)
-                if (tableStats.TableName == table)
+            for (const TTableStats& tableStats : stats.Tables) {
+                if (tableStats.TableName == table) {
                     EXPECT_EQ(tableStats.FailedListed, comparison.Missing.size()) << S(table);
+                }
+            }
             refused += comparison.Missing.size();
         }
         EXPECT_EQ(records.size(), refused);

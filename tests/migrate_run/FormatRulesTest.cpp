@@ -7,20 +7,6 @@
 
 namespace {
 
-QStringList Rows(TUniConnection& Conn, const QString& Sql)
-{
-    TUniQuery q(&Conn);
-    q.SetSQL(Sql);
-    QStringList rows;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? NullValue : q.Fields(i)->AsString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}
-
 class FormatRules : public TRunTest
 {
 protected:
@@ -36,7 +22,7 @@ protected:
     QStringList DestinationRows(const QString& Sql)
     {
         std::unique_ptr<TUniConnection> conn = FDestination.Open();
-        return Rows(*conn, Sql);
+        return QueryRows(*conn, Sql);
     }
 
     TTestDatabase FSource;
@@ -130,11 +116,11 @@ TEST_F(FormatRules, MySqlChecksAreOffWhileTablesAreCopiedAndOnAgainAtTheEnd)
     QStringList during;
     FFront->OnProcessMessages = [&] {
         if (FFront->CurrentTable == QLatin1String("T"))
-            during << Rows(FRun->conDst, QStringLiteral("select @@unique_checks, @@foreign_key_checks"));
+            during << QueryRows(FRun->conDst, QStringLiteral("select @@unique_checks, @@foreign_key_checks"));
     };
     Migrate(FSource, FDestination);
     EXPECT_EQ(during, QStringList({QStringLiteral("0|0")}));
-    EXPECT_EQ(Rows(FRun->conDst, QStringLiteral("select @@unique_checks, @@foreign_key_checks")),
+    EXPECT_EQ(QueryRows(FRun->conDst, QStringLiteral("select @@unique_checks, @@foreign_key_checks")),
               QStringList({QStringLiteral("1|1")}));
 }
 

@@ -7,27 +7,13 @@
 
 namespace {
 
-QStringList Rows(TUniConnection& Conn, const QString& Sql)
-{
-    TUniQuery q(&Conn);
-    q.SetSQL(Sql);
-    QStringList rows;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? NullValue : q.Fields(i)->AsString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}
-
 class RowWriting : public TRunTest
 {
 protected:
     QStringList DestinationRows(const QString& Sql)
     {
         std::unique_ptr<TUniConnection> conn = FDestination.Open();
-        return Rows(*conn, Sql);
+        return QueryRows(*conn, Sql);
     }
 
     TTestDatabase FSource;

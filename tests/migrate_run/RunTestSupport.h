@@ -159,8 +159,11 @@ protected:
             return;                                                                                                    \
     } while (false)
 
-// How ReadRows shows NULL.
+// How ReadRows and QueryRows show NULL.
 inline const QString NullValue = QStringLiteral("<NULL>");
+
+// Each row of the result of Sql as its values joined by "|".
+QStringList QueryRows(TUniConnection& Conn, const QString& Sql);
 
 // Every row of Table as the texts of its values (NULL as NullValue), ordered by its first KeyCount
 // columns, with the key of each row as text.

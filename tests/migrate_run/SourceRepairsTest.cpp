@@ -9,26 +9,6 @@
 
 namespace {
 
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
-
-// Each row of Sql as its values joined by "|", NULL as NullValue.
-QStringList Rows(TUniConnection& Conn, const QString& Sql)
-{
-    TUniQuery q(&Conn);
-    q.SetSQL(Sql);
-    QStringList rows;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? NullValue : q.Fields(i)->AsString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}
-
 class SourceRepairs : public TRunTest, public ::testing::WithParamInterface<TDataTestDB>
 {
 protected:
@@ -78,12 +58,12 @@ TEST_P(SourceRepairs, RepairSourceFixesYearsAndDeletesUnusedCoursesWithTheirTeac
     TSourceRepairs repairs(*FFront, *FConn, destination);
     repairs.RepairSource(QStringLiteral("SQLITE"));
 
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select ID, Jahrgang_ID, ASDJahrgang from SchuelerLernabschnittsdaten order by ID")),
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Jahrgang_ID, ASDJahrgang from SchuelerLernabschnittsdaten order by ID")),
               QStringList({QStringLiteral("10|1|05"), QStringLiteral("11|1|05"), QStringLiteral("12|2|<NULL>"),
                            QStringLiteral("13|<NULL>|09"), QStringLiteral("14|<NULL>|08")}));
     // The zero key still counts as a course in use until the table's own fix runs before its copy.
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select ID from Kurse order by ID")), QStringList({QStringLiteral("1")}));
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select ID from KursLehrer order by ID")), QStringList({QStringLiteral("22")}));
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from Kurse order by ID")), QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from KursLehrer order by ID")), QStringList({QStringLiteral("22")}));
     EXPECT_EQ(FFront->Activities,
               QStringList({QStringLiteral("Potentielle Fehler in Quelldatenbank beheben"),
                            QStringLiteral("Nicht verwendete Kurse suchen"), QString()}));
@@ -96,13 +76,13 @@ TEST_P(SourceRepairs, FixZeroKeysSetsTheZeroForeignKeysOfTheTwoTablesToNull)
     TUniConnection destination;
     TSourceRepairs repairs(*FFront, *FConn, destination);
     repairs.FixZeroKeys(QStringLiteral("Schueler"));
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select count(*) from SchuelerLeistungsdaten where Kurs_ID=0")),
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select count(*) from SchuelerLeistungsdaten where Kurs_ID=0")),
               QStringList({QStringLiteral("1")}));
     repairs.FixZeroKeys(QStringLiteral("schuelerLEISTUNGSdaten"));
     repairs.FixZeroKeys(QStringLiteral("SCHUELERLERNABSCHNITTSDATEN"));
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select ID, Kurs_ID from SchuelerLeistungsdaten order by ID")),
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Kurs_ID from SchuelerLeistungsdaten order by ID")),
               QStringList({QStringLiteral("100|1"), QStringLiteral("101|<NULL>"), QStringLiteral("102|<NULL>")}));
-    EXPECT_EQ(Rows(*FConn, QStringLiteral("select ID, Fachklasse_ID from SchuelerLernabschnittsdaten where ID in (10, 11) order by ID")),
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Fachklasse_ID from SchuelerLernabschnittsdaten where ID in (10, 11) order by ID")),
               QStringList({QStringLiteral("10|<NULL>"), QStringLiteral("11|3")}));
 }
 
@@ -137,7 +117,7 @@ TEST_F(TRunTest, ScriptFilesRunLineByLineAndListEachLineWithItsPosition)
     // The destination script's change outlives the run and its connection.
     FRun.reset();
     dst = destination.Open();
-    EXPECT_EQ(Rows(*dst, QStringLiteral("select ID, Name from T order by ID")),
+    EXPECT_EQ(QueryRows(*dst, QStringLiteral("select ID, Name from T order by ID")),
               QStringList({QStringLiteral("1|Ziel"), QStringLiteral("2|zwei")}));
 }
 

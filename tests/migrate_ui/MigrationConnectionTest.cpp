@@ -82,9 +82,7 @@ TEST_F(MigrationConnectionTest, EachOutcomeOfTheConnectionTest)
     for (const auto& c : cases) {
         TDialogs::ResetTest();
         TDialogs::SetNextAnswers({mrOk});
-        w.Type(QStringLiteral("edSrc"), c.Source);
-        w.Type(QStringLiteral("edDst"), c.Destination);
-        w.Click(QStringLiteral("btnConnTest"));
+        w.TestConnection(c.Source, c.Destination);
         EXPECT_EQ(Messages(), QStringList{c.Message}) << c.Case;
         EXPECT_EQ(w.Find<QPushButton>(QStringLiteral("btnStart"))->isEnabled(), c.StartEnabled) << c.Case;
         EXPECT_EQ(w.Run().conSrc.Connected(), c.SourceConnected) << c.Case;
@@ -114,9 +112,7 @@ TEST_F(MigrationConnectionTest, AFailingServerIsReportedWithTheConnectorsMessage
     TMigrationWindow w(folder);
     w.Show();
     TDialogs::SetNextAnswers({mrOk});
-    w.Type(QStringLiteral("edSrc"), db.SourceCfg);
-    w.Type(QStringLiteral("edDst"), wrongPassword);
-    w.Click(QStringLiteral("btnConnTest"));
+    w.TestConnection(db.SourceCfg, wrongPassword);
     EXPECT_EQ(Messages(),
               QStringList{Box(mtError, QStringLiteral("Fehler beim Verbindungsaufbau zur Zieldatenbank: ") + error)});
     EXPECT_FALSE(w.Find<QPushButton>(QStringLiteral("btnStart"))->isEnabled());
@@ -129,9 +125,7 @@ TEST_F(MigrationConnectionTest, ASuccessfulTestOffersTheOptionsWithTheSourcesCla
     TMigrationWindow w(folder);
     w.Show();
     TDialogs::SetNextAnswers({mrOk});
-    w.Type(QStringLiteral("edSrc"), db.SourceCfg);
-    w.Type(QStringLiteral("edDst"), db.DestinationCfg);
-    w.Click(QStringLiteral("btnConnTest"));
+    w.TestConnection(db.SourceCfg, db.DestinationCfg);
     ASSERT_TRUE(w.TabShown(QStringLiteral("tsOptionen")));
 
     const QStringList classes = QuerySQLite(db.Source, QStringLiteral("select Klasse from Versetzung order by Klasse"));
@@ -157,9 +151,7 @@ TEST_F(MigrationConnectionTest, WithAListOfOtherTablesTheOptionsAreNeverOffered)
     TMigrationWindow w(folder);
     w.Show();
     TDialogs::SetNextAnswers({mrOk});
-    w.Type(QStringLiteral("edSrc"), db.SourceCfg);
-    w.Type(QStringLiteral("edDst"), db.DestinationCfg);
-    w.Click(QStringLiteral("btnConnTest"));
+    w.TestConnection(db.SourceCfg, db.DestinationCfg);
     EXPECT_EQ(Messages(), QStringList{Box(mtInformation, QStringLiteral("Verbindungsaufbau erfolgreich"))});
     EXPECT_TRUE(w.Find<QPushButton>(QStringLiteral("btnStart"))->isEnabled());
     EXPECT_FALSE(w.TabShown(QStringLiteral("tsOptionen")));

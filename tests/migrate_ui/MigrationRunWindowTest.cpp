@@ -60,6 +60,25 @@ void ClickCancelWhenEnabled(TMigrationWindow& W)
     });
 }
 
+// A run folder with the sample school, and the window on it.
+struct TSampleRun
+{
+    explicit TSampleRun(const QString& Folder) : Folder(RunFolder(Folder)), Db(this->Folder) {}
+
+    // The window, shown and connected to the two databases.
+    TMigrationWindow& Connect()
+    {
+        Window = std::make_unique<TMigrationWindow>(Folder);
+        Window->Show();
+        Window->Connect(Db);
+        return *Window;
+    }
+
+    QString Folder;
+    TSampleDatabases Db;
+    std::unique_ptr<TMigrationWindow> Window;
+};
+
 // A table that the destination refuses one row of: its Name is NOT NULL there, NULL in the source.
 void AddRefusedRow(const QString& Folder, const TSampleDatabases& Db)
 {
@@ -88,11 +107,10 @@ QStringList FileLines(const QString& FileName)
 
 TEST_F(MigrationRunWindowTest, AWholeRunByClicks)
 {
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    TSampleRun run(ScratchDir());
+    TMigrationWindow& w = run.Connect();
+    const QString& folder = run.Folder;
+    const TSampleDatabases& db = run.Db;
 
     TDialogs::ResetTest();
     TDialogs::SetNextAnswers({mrOk, mrOk});
@@ -115,12 +133,10 @@ TEST_F(MigrationRunWindowTest, AWholeRunByClicks)
 
 TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
 {
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    AddRefusedRow(folder, db);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    TSampleRun run(ScratchDir());
+    AddRefusedRow(run.Folder, run.Db);
+    TMigrationWindow& w = run.Connect();
+    const QString& folder = run.Folder;
 
     // The error list is a modal window of its own; it is read and closed as soon as it is open.
     QString caption;
@@ -150,11 +166,9 @@ TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
 
 TEST_F(MigrationRunWindowTest, DeclinedWarningCopiesNothing)
 {
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    TSampleRun run(ScratchDir());
+    TMigrationWindow& w = run.Connect();
+    const TSampleDatabases& db = run.Db;
     TDialogs::ResetTest();
     TDialogs::SetNextAnswers({mrCancel});
     w.Click(QStringLiteral("btnStart"));
@@ -165,11 +179,9 @@ TEST_F(MigrationRunWindowTest, DeclinedWarningCopiesNothing)
 
 TEST_F(MigrationRunWindowTest, ARunCopiesThePupilsOfTheClassTickedOnTheTab)
 {
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    TSampleRun run(ScratchDir());
+    TMigrationWindow& w = run.Connect();
+    const TSampleDatabases& db = run.Db;
     const QStringList classes = w.Items(QStringLiteral("chlbxKlassen"));
     ASSERT_FALSE(classes.isEmpty());
     // A class that has pupils.
@@ -200,45 +212,41 @@ TEST_F(MigrationRunWindowTest, ARunCopiesThePupilsOfTheClassTickedOnTheTab)
     EXPECT_EQ(CountRows(db.Destination, QStringLiteral("K_Ort")), CountRows(db.Source, QStringLiteral("K_Ort")));
 }
 
-TEST_F(MigrationRunWindowTest, CancellingDuringTheRun)
+TEST_F(MigrationRunWindowTest, TheCancelButtonDuringTheRunAsksAndYesCancels)
 {
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    const struct
+    {
+        const char* Case;
+        TModalResult Answer;
+        const char* FinalMessage;
+        TRunOutcome Outcome;
+    } cases[] = {
+        {"Yes", mrYes, "Abbruch durch Benutzer", roCancelled},
+        {"No", mrNo, "Migration beendet", roFinished},
+    };
+    for (const auto& c : cases) {
+        TSampleRun run(ScratchDir() + u'/' + QLatin1String(c.Case));
+        TMigrationWindow& w = run.Connect();
+        const QString& folder = run.Folder;
+        const TSampleDatabases& db = run.Db;
 
-    TDialogs::ResetTest();
-    TDialogs::SetNextAnswers({mrOk, mrYes, mrOk});
-    ClickCancelWhenEnabled(w);
-    w.Click(QStringLiteral("btnStart"));
+        TDialogs::ResetTest();
+        TDialogs::SetNextAnswers({mrOk, c.Answer, mrOk});
+        ClickCancelWhenEnabled(w);
+        w.Click(QStringLiteral("btnStart"));
 
-    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtConfirmation, QStringLiteral("Wirklich abbrechen?")),
-                                       Box(mtInformation, QStringLiteral("Abbruch durch Benutzer"))}));
-    ASSERT_EQ(TDialogs::Log().size(), 3);
-    EXPECT_EQ(TDialogs::Log()[1].Buttons, mbYes | mbNo);
-    EXPECT_EQ(w.Run().Stats().Outcome, roCancelled);
-    EXPECT_TRUE(w.Run().Aborted());
-    EXPECT_LT(TotalRows(folder, db.Destination), TotalRows(folder, db.Source));
-    EXPECT_FALSE(w.Form().isVisible());
-}
-
-TEST_F(MigrationRunWindowTest, NoAtTheCancelQuestionGoesOn)
-{
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
-
-    TDialogs::ResetTest();
-    TDialogs::SetNextAnswers({mrOk, mrNo, mrOk});
-    ClickCancelWhenEnabled(w);
-    w.Click(QStringLiteral("btnStart"));
-    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtConfirmation, QStringLiteral("Wirklich abbrechen?")),
-                                       Box(mtInformation, QStringLiteral("Migration beendet"))}));
-    EXPECT_EQ(w.Run().Stats().Outcome, roFinished);
-    ExpectCopied(folder, db);
+        EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtConfirmation, QStringLiteral("Wirklich abbrechen?")),
+                                           Box(mtInformation, QString::fromUtf8(c.FinalMessage))}))
+            << c.Case;
+        ASSERT_EQ(TDialogs::Log().size(), 3);
+        EXPECT_EQ(TDialogs::Log()[1].Buttons, mbYes | mbNo);
+        EXPECT_EQ(w.Run().Stats().Outcome, c.Outcome) << c.Case;
+        EXPECT_FALSE(w.Form().isVisible()) << c.Case;
+        if (c.Outcome == roCancelled)
+            EXPECT_LT(TotalRows(folder, db.Destination), TotalRows(folder, db.Source));
+        else
+            ExpectCopied(folder, db);
+    }
 }
 
 TEST_F(MigrationRunWindowTest, UnattendedRunWithPresetFiles)
@@ -315,11 +323,9 @@ TEST_F(MigrationRunWindowTest, UnattendedStartThatCannotConnectLeavesAWayToClose
 TEST_F(MigrationRunWindowTest, TheSqlTestExecutesOnTheDestination)
 {
     SetDebugModeOverride(true);
-    const QString folder = RunFolder(ScratchDir());
-    const TSampleDatabases db(folder);
-    TMigrationWindow w(folder);
-    w.Show();
-    w.Connect(db);
+    TSampleRun run(ScratchDir());
+    TMigrationWindow& w = run.Connect();
+    const TSampleDatabases& db = run.Db;
     w.ShowTab(QStringLiteral("tsSQLTest"));
 
     TDialogs::ResetTest();

@@ -8,6 +8,7 @@
 #include "TUniQuery.h"
 #include "uTableList.h"
 #include "utils.h"
+#include "TypeText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -78,19 +79,7 @@ void TMigrationWindow::Type(const QString& Name, const QString& Text)
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->isEnabled()) << Name.toStdString();
     edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : Text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(edit, char(c.unicode()));
-            continue;
-        }
-        // QTest maps ASCII only; a key of a German keyboard reaches the field as text.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
+    TypeText(edit, Text);
     ASSERT_EQ(edit->text(), Text);
 }
 
@@ -186,13 +175,18 @@ bool TMigrationWindow::Shown(const QString& Name) const
     return widget != nullptr && widget->isVisible();
 }
 
-void TMigrationWindow::Connect(const QString& SourceCfg, const QString& DestinationCfg)
+void TMigrationWindow::TestConnection(const QString& SourceCfg, const QString& DestinationCfg)
 {
     Type(QStringLiteral("edSrc"), SourceCfg);
     Type(QStringLiteral("edDst"), DestinationCfg);
+    Click(QStringLiteral("btnConnTest"));
+}
+
+void TMigrationWindow::Connect(const QString& SourceCfg, const QString& DestinationCfg)
+{
     const qsizetype shown = TDialogs::Log().size();
     TDialogs::SetNextAnswers({mrOk});
-    Click(QStringLiteral("btnConnTest"));
+    TestConnection(SourceCfg, DestinationCfg);
     ASSERT_EQ(TDialogs::Log().size(), shown + 1);
     ASSERT_EQ(TDialogs::Log().last().Text, QStringLiteral("Verbindungsaufbau erfolgreich"));
     ASSERT_TRUE(Find<QPushButton>(QStringLiteral("btnStart"))->isEnabled());
@@ -246,6 +240,7 @@ QStringList MigrationWindowTest::Messages()
 
 QString RunFolder(const QString& Folder, bool WithTableList)
 {
+    QDir().mkpath(Folder);
     if (WithTableList) {
         CopyFile(BuildFile(QStringLiteral("Migration_Tabellen.txt")), Folder + QStringLiteral("/Migration_Tabellen.txt"));
         QDir(Folder).mkpath(QStringLiteral("Keytabs"));

@@ -56,8 +56,10 @@ public:
     void Choose(const QString& BoxName, const QString& Text);
     // Visible on the screen (with all its parents).
     bool Shown(const QString& Name) const;
-    // Types both configuration files and presses "Verbindung testen", answering its success
-    // message; fails the test unless "Migration starten" can be pressed then.
+    // Types both configuration files and presses "Verbindung testen".
+    void TestConnection(const QString& SourceCfg, const QString& DestinationCfg);
+    // TestConnection, answering its success message; fails the test unless "Migration starten"
+    // can be pressed then.
     void Connect(const QString& SourceCfg, const QString& DestinationCfg);
     void Connect(const TSampleDatabases& Databases);
 

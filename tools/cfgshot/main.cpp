@@ -4,12 +4,9 @@
 // Needs a display (xvfb-run on a machine without one).
 
 #include "Form_PWCrypt.h"
+#include "WindowShot.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPixmap>
-#include <QScreen>
-#include <QThread>
 
 #include <cstdio>
 
@@ -23,19 +20,5 @@ int main(int argc, char** argv)
     }
     TForm1 form(args.mid(1));
     form.show();
-    // Let the window be mapped and painted before it is grabbed.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 1000) {
-        app.processEvents();
-        QThread::msleep(20);
-    }
-    QPixmap picture = form.screen()->grabWindow(form.winId());
-    if (picture.isNull())
-        picture = form.grab();
-    if (!picture.save(args.first(), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(args.first()));
-        return 1;
-    }
-    return 0;
+    return SaveWindowShot(app, form, args.first());
 }

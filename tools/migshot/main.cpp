@@ -10,16 +10,13 @@
 #include "TDialogs.h"
 #include "TFilenameEdit.h"
 #include "TProgramObjects.h"
+#include "WindowShot.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QListWidget>
-#include <QPixmap>
-#include <QScreen>
 #include <QTabWidget>
-#include <QThread>
 
 #include <cstdio>
 
@@ -77,19 +74,5 @@ int main(int argc, char** argv)
         pages->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("tsSQLTest")));
     }
 
-    // Let the window be mapped and painted before it is grabbed.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 1000) {
-        app.processEvents();
-        QThread::msleep(20);
-    }
-    QPixmap picture = form.screen()->grabWindow(form.winId());
-    if (picture.isNull())
-        picture = form.grab();
-    if (!picture.save(args.first(), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(args.first()));
-        return 1;
-    }
-    return 0;
+    return SaveWindowShot(app, form, args.first());
 }
