@@ -1,33 +1,11 @@
 #include "TIniFile.h"
 
 #include "TIniDocument.h"
-#include "utils.h"
+#include "TIniSnapshot.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-// The profile functions read into a buffer of 2048 characters, one of them the terminating NUL.
-constexpr qsizetype MaxValueLength = 2047;
-
-QString StripEnclosingQuotes(const QString& Value)
-{
-    if (Value.size() >= 2 && (Value.front() == u'"' || Value.front() == u'\'') && Value.back() == Value.front())
-        return Value.sliced(1, Value.size() - 2);
-    return Value;
-}
-
-QString StripTrailingSpaces(const QString& Text)
-{
-    qsizetype end = Text.size();
-    while (end > 0 && Text[end - 1] == u' ')
-        --end;
-    return Text.first(end);
-}
-
-} // namespace
 
 TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
 {
@@ -35,19 +13,17 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
 {
-    const std::optional<QString> value = Load().Value(Section, Ident);
-    const QString result = value ? StripEnclosingQuotes(*value) : StripTrailingSpaces(Default);
-    return result.left(MaxValueLength);
+    return TIniSnapshot(FFileName).ReadString(Section, Ident, Default);
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
 {
-    return ParseInteger(ReadString(Section, Ident, QString())).value_or(Default);
+    return TIniSnapshot(FFileName).ReadInteger(Section, Ident, Default);
 }
 
 bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const
 {
-    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+    return TIniSnapshot(FFileName).ReadBool(Section, Ident, Default);
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
@@ -76,20 +52,21 @@ void TIniFile::EraseSection(const QString& Section)
 
 bool TIniFile::SectionExists(const QString& Section) const
 {
-    return Load().HasKeys(Section);
+    return TIniSnapshot(FFileName).SectionExists(Section);
 }
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const
 {
-    return Load().Value(Section, Ident).has_value();
+    return TIniSnapshot(FFileName).ValueExists(Section, Ident);
 }
 
-TIniDocument TIniFile::Load() const
+void TIniFile::ReplaceSection(const QString& Section, const QList<QPair<QString, QString>>& Keys)
 {
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return TIniDocument::FromBytes(QByteArray());
-    return TIniDocument::FromBytes(file.readAll());
+    TIniDocument document = LoadForChange();
+    document.EraseSection(Section);
+    for (const auto& [ident, value] : Keys)
+        document.SetValue(Section, ident, value);
+    Save(document);
 }
 
 TIniDocument TIniFile::LoadForChange() const

@@ -2,6 +2,8 @@
 
 #include "EIniFileException.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class TIniDocument;
@@ -48,9 +50,12 @@ public:
     // True when the section holds the key, also with an empty value.
     bool ValueExists(const QString& Section, const QString& Ident) const;
 
+    // Replaces the section by one holding Keys, in their order, at the end of the file (other
+    // sections stay), written at once. Throws EIniFileException.
+    void ReplaceSection(const QString& Section, const QList<QPair<QString, QString>>& Keys);
+
 private:
-    TIniDocument Load() const;
-    // Load for a write: raises when the file exists but cannot be read.
+    // The document for a write: raises when the file exists but cannot be read.
     TIniDocument LoadForChange() const;
     void Save(const TIniDocument& Document);
 

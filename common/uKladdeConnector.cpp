@@ -2,7 +2,8 @@
 
 #include "Exception.h"
 #include "Platform.h"
-#include "TIniFile.h"
+#include "TConnectionFile.h"
+#include "TDBSystem.h"
 #include "TUniConnection.h"
 #include "uCrypt.h"
 #include "uKladdePassword.h"
@@ -11,8 +12,6 @@
 #include <QStringList>
 
 namespace {
-
-const QString Section = QStringLiteral("Kladdeconnection");
 
 // The extension of a file name with its dot, "" when it has none. Both path delimiters count:
 // configuration files written on Windows hold backslash paths on every system.
@@ -52,27 +51,7 @@ private:
 
 QString DBProviderTypeName(TDBProviderType Value)
 {
-    switch (Value) {
-    case dbpAccess:
-        return QStringLiteral("dbpAccess");
-    case dbpSQLite:
-        return QStringLiteral("dbpSQLite");
-    case dbpMSSQL:
-        return QStringLiteral("dbpMSSQL");
-    case dbpFirebird:
-        return QStringLiteral("dbpFirebird");
-    case dbpOracle:
-        return QStringLiteral("dbpOracle");
-    case dbpMySQL:
-        return QStringLiteral("dbpMySQL");
-    case dbpNexusDB:
-        return QStringLiteral("dbpNexusDB");
-    case dbpPostgreSQL:
-        return QStringLiteral("dbpPostgreSQL");
-    case dbpUndefined:
-        return QStringLiteral("dbpUndefined");
-    }
-    return QString();
+    return DBSystem(Value).MemberName;
 }
 
 TKladdeConnector::TKladdeConnector(TUniConnection* aconn) : FConn(aconn)
@@ -95,17 +74,18 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
 {
     FConnectionFile = Value;
     const TLoginPromptOff loginPromptOff(FConn);
-    const TIniFile ini(Value);
-    FDBFormat = ini.ReadString(Section, QStringLiteral("ProviderName"), QString()).toUpper();
+    const TConnectionFileValues file = ReadConnectionFile(Value);
+    FDBFormat = file.ProviderName;
     FDBProviderType = FormatToProviderType(FDBFormat);
+    const QString providerName = DBSystem(FDBProviderType).ProviderName;
 
     if (FDBProviderType == dbpAccess) {
-        FDatabase = ini.ReadString(Section, QStringLiteral("Database"), QString());
+        FDatabase = file.Database;
         FUser = QStringLiteral("Administrator");
         FPassword = ExtractFileExt(FDatabase).compare(QLatin1String(".accdb"), Qt::CaseInsensitive) == 0
                         ? GetAccdbPassword()
                         : GetMdbPassword();
-        FConn->SetProviderName(QStringLiteral("Access"));
+        FConn->SetProviderName(providerName);
         FConn->SetDatabase(FDatabase);
         FConn->SetPort(0);
         FConn->SetUsername(FUser);
@@ -114,37 +94,39 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
     }
 
     if (FDBProviderType == dbpSQLite) {
-        FDatabase = ini.ReadString(Section, QStringLiteral("Database"), QString());
-        FDirect = ini.ReadBool(Section, QStringLiteral("Direct"), false);
-        FConn->SetProviderName(QStringLiteral("SQLite"));
+        FDatabase = file.Database;
+        FDirect = file.Direct;
+        FConn->SetProviderName(providerName);
         FConn->SetDatabase(FDatabase);
         SetSpecificOption(QStringLiteral("SQLite.Direct"), FDirect ? QStringLiteral("True") : QStringLiteral("False"));
         return;
     }
 
-    FServer = ini.ReadString(Section, QStringLiteral("Server"), QString());
-    FPort = ini.ReadInteger(Section, QStringLiteral("Port"), 0);
-    FDatabase = ini.ReadString(Section, QStringLiteral("Database"), QString());
-    FUser = ini.ReadString(Section, QStringLiteral("Username"), QString());
-    FPassword = ini.ReadString(Section, QStringLiteral("Password"), QString());
+    FServer = file.Server;
+    FPort = file.PortNumber();
+    FDatabase = file.Database;
+    FUser = file.Username;
+    FPassword = file.Password;
     if (!FPassword.isEmpty())
         FPassword = Decrypt(FPassword);
-    FDirect = ini.ReadBool(Section, QStringLiteral("Direct"), false);
+    FDirect = file.Direct;
     FConn->SetServer(FServer);
     FConn->SetDatabase(FDatabase);
     FConn->SetPort(FPort);
     FConn->SetUsername(FUser);
     FConn->SetPassword(FPassword);
+    // The provider name of an earlier configuration stays for an unknown format; Connect then
+    // reports what the layer finds.
+    if (FDBProviderType != dbpUndefined)
+        FConn->SetProviderName(providerName);
 
     switch (FDBProviderType) {
     case dbpMSSQL:
-        FConn->SetProviderName(QStringLiteral("SQL Server"));
         SetSpecificOption(QStringLiteral("SQL Server.Provider"),
                           FDirect ? QStringLiteral("prDirect") : QStringLiteral("prAuto"));
-        FSchema = ini.ReadString(Section, QStringLiteral("Schema"), QString());
+        FSchema = file.Schema;
         break;
     case dbpFirebird:
-        FConn->SetProviderName(QStringLiteral("InterBase"));
         // The client library is expected next to the program; the provider loads it from there.
         SetSpecificOption(QStringLiteral("Interbase.ClientLibrary"),
                           ProgramFolder() + PathDelim + QStringLiteral("fbclient.dll"));
@@ -152,20 +134,12 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
         SetSpecificOption(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
         break;
     case dbpOracle:
-        FConn->SetProviderName(QStringLiteral("Oracle"));
         SetSpecificOption(QStringLiteral("Oracle.Direct"), FDirect ? QStringLiteral("True") : QStringLiteral("False"));
         break;
     case dbpMySQL:
-        FConn->SetProviderName(QStringLiteral("MySQL"));
-        break;
     case dbpNexusDB:
-        FConn->SetProviderName(QStringLiteral("NexusDB"));
-        break;
     case dbpPostgreSQL:
-        FConn->SetProviderName(QStringLiteral("PostgreSQL"));
-        break;
     case dbpUndefined:
-        // The provider name of an earlier configuration stays; Connect then reports what the layer finds.
         break;
     case dbpAccess:
     case dbpSQLite:
@@ -249,20 +223,17 @@ QString TKladdeConnector::ADOToUNIDACConnectionString(const QString& adostr)
 
 QString TKladdeConnector::GetDBProviderFromKDBCFG(const QString& AKDBCFGFile)
 {
-    return TIniFile(AKDBCFGFile).ReadString(Section, QStringLiteral("ProviderName"), QString()).toUpper();
+    return ReadConnectionFile(AKDBCFGFile).ProviderName;
 }
 
 QString TKladdeConnector::GetDBFileNameFromKDBCFG(const QString& AKDBCFGFile)
 {
-    const TIniFile ini(AKDBCFGFile);
-    const TDBProviderType type =
-        FormatToProviderType(ini.ReadString(Section, QStringLiteral("ProviderName"), QString()).toUpper());
-    const QString database = ini.ReadString(Section, QStringLiteral("Database"), QString());
-    if (type == dbpAccess || type == dbpSQLite)
-        return database;
-    QString result = ini.ReadString(Section, QStringLiteral("Server"), QString());
-    if (!database.isEmpty())
-        result += QStringLiteral(" <") + database + u'>';
+    const TConnectionFileValues file = ReadConnectionFile(AKDBCFGFile);
+    if (file.ProviderTypeOfName() == dbpAccess || file.ProviderTypeOfName() == dbpSQLite)
+        return file.Database;
+    QString result = file.Server;
+    if (!file.Database.isEmpty())
+        result += QStringLiteral(" <") + file.Database + u'>';
     return result;
 }
 
@@ -297,59 +268,17 @@ QString TKladdeConnector::ConnectSQLiteEncrypted()
 
 TDBProviderType TKladdeConnector::FormatToProviderType(const QString& Format)
 {
-    static const struct
-    {
-        const char* Format;
-        TDBProviderType Type;
-    } formats[] = {
-        {"MSACCESS", dbpAccess},     {"SQLITE", dbpSQLite}, {"MSSQL", dbpMSSQL},     {"FIREBIRD", dbpFirebird},
-        {"ORACLE", dbpOracle},       {"MYSQL", dbpMySQL},   {"NEXUSDB", dbpNexusDB}, {"POSTGRESQL", dbpPostgreSQL},
-    };
-    for (const auto& f : formats)
-        if (Format == QLatin1String(f.Format))
-            return f.Type;
-    return dbpUndefined;
+    return ProviderTypeOfFormat(Format);
 }
 
 QString TKladdeConnector::ProviderTypeToFormat(TDBProviderType Value)
 {
-    switch (Value) {
-    case dbpAccess:
-        return QStringLiteral("MSACCESS");
-    case dbpSQLite:
-        return QStringLiteral("SQLITE");
-    case dbpMSSQL:
-        return QStringLiteral("MSSQL");
-    case dbpFirebird:
-        return QStringLiteral("FIREBIRD");
-    case dbpOracle:
-        return QStringLiteral("ORACLE");
-    case dbpMySQL:
-        return QStringLiteral("MYSQL");
-    case dbpNexusDB:
-        return QStringLiteral("NEXUSDB");
-    case dbpPostgreSQL:
-        return QStringLiteral("POSTGRESQL");
-    case dbpUndefined:
-        return QString();
-    }
-    return QString();
+    return DBSystem(Value).FormatKey;
 }
 
 TDBProviderType TKladdeConnector::ProviderNameToProviderType(const QString& Name)
 {
-    static const struct
-    {
-        const char* Name;
-        TDBProviderType Type;
-    } names[] = {
-        {"Access", dbpAccess}, {"SQLite", dbpSQLite}, {"SQL Server", dbpMSSQL},   {"Interbase", dbpFirebird},
-        {"Oracle", dbpOracle}, {"MySQL", dbpMySQL},   {"NexusDB", dbpNexusDB}, {"PostgreSQL", dbpPostgreSQL},
-    };
-    for (const auto& n : names)
-        if (Name.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0)
-            return n.Type;
-    return dbpUndefined;
+    return ProviderTypeOfProviderName(Name);
 }
 
 void TKladdeConnector::ConnectionBeforeConnect(TUniConnection& Sender)

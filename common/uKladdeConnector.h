@@ -1,21 +1,10 @@
 #pragma once
 
+#include "TDBProviderType.h"
+
 #include <QString>
 
 class TUniConnection;
-
-// The database systems a configuration file can name.
-enum TDBProviderType {
-    dbpAccess,
-    dbpSQLite,
-    dbpMSSQL,
-    dbpFirebird,
-    dbpOracle,
-    dbpMySQL,
-    dbpNexusDB,
-    dbpPostgreSQL,
-    dbpUndefined
-};
 
 // The member's name as written in the source ("dbpMSSQL").
 QString DBProviderTypeName(TDBProviderType Value);

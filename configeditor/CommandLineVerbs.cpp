@@ -1,6 +1,6 @@
 #include "CommandLineVerbs.h"
 
-#include "TIniFile.h"
+#include "TConnectionFile.h"
 #include "TUniConnection.h"
 #include "uCrypt.h"
 #include "uKladdeConnector.h"
@@ -26,7 +26,7 @@ int WriteLine(QTextStream& Out, const QString& Text)
 // stores one; the fixed passwords the connector supplies for Access files are none of its.
 QString PasswordDisplay(const QString& FileName, const QString& Password)
 {
-    if (TIniFile(FileName).ReadString(QStringLiteral("Kladdeconnection"), QStringLiteral("Password"), QString()).isEmpty())
+    if (ReadConnectionFile(FileName).Password.isEmpty())
         return QString();
     if (Password == QLatin1String("???"))
         return Password;

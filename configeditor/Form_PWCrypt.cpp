@@ -3,7 +3,8 @@
 #include "Exception.h"
 #include "Platform.h"
 #include "TFilenameEdit.h"
-#include "TIniFile.h"
+#include "TConnectionFile.h"
+#include "TDBSystem.h"
 #include "TNumericEdit.h"
 #include "uCrypt.h"
 #include "uKladdePassword.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Kladdeconnection");
 const QString ConfigFileFilter = QStringLiteral("Kladde-Datenbank-Konfigurationsdateien (*.kdbcfg)|*.kdbcfg");
 const QString ConfigFileExt = QStringLiteral("kdbcfg");
 const QString AccessFilter = QStringLiteral("Access-Datenbanken (*.mdb, *.accdb)|*.mdb;*.accdb|Access 2007-Dateien "
@@ -99,7 +99,7 @@ TForm1::TForm1(const QStringList& Args, QWidget* Parent) : QWidget(Parent, Qt::D
     setFixedSize(ClientWidth, ClientHeight);
 
     // Design-time settings; every test sets all that its provider uses.
-    Connection.SetProviderName(QStringLiteral("InterBase"));
+    Connection.SetProviderName(DBSystem(dbpFirebird).ProviderName);
     Connection.SpecificOptions().SetValue(QStringLiteral("InterBase.ClientLibrary"), QStringLiteral("fbclient.dll"));
     Connection.SetUsername(QStringLiteral("sysdba"));
     Connection.SetLoginPrompt(false);
@@ -218,8 +218,9 @@ void TForm1::FormCreate()
     {
         const QSignalBlocker blocker(cbxDBFormat);
         cbxDBFormat->clear();
-        cbxDBFormat->addItems({QStringLiteral("MSACCESS"), QStringLiteral("MSSQL"), QStringLiteral("MARIADB"),
-                               QStringLiteral("MYSQL"), QStringLiteral("FIREBIRD"), QStringLiteral("SQLITE")});
+        cbxDBFormat->addItems({DBSystem(dbpAccess).FormatKey, DBSystem(dbpMSSQL).FormatKey, DBSystem(dbpMySQL).FormatAlias,
+                               DBSystem(dbpMySQL).FormatKey, DBSystem(dbpFirebird).FormatKey,
+                               DBSystem(dbpSQLite).FormatKey});
         cbxDBFormat->setCurrentIndex(-1);
     }
 
@@ -246,38 +247,43 @@ QString TForm1::ShownFormat() const
     return cbxDBFormat->currentText();
 }
 
+TDBProviderType TForm1::ShownProviderType() const
+{
+    return ProviderTypeOfFormatOrAlias(ShownFormat());
+}
+
 void TForm1::cbxDBFormatChange()
 {
-    const QString format = ShownFormat();
-    const bool fileFormat = format == QLatin1String("MSACCESS") || format == QLatin1String("SQLITE");
+    const TDBProviderType type = ShownProviderType();
+    const bool fileFormat = DBSystem(type).FileDatabase;
     pnlAcc->setVisible(fileFormat);
     pnlSQL->setVisible(!fileFormat);
 
     // Only ORACLE connects directly among the server formats, and the list does not offer it;
     // a hidden box must not save a "1" nobody can see.
-    chbxDirect->setVisible(format == QLatin1String("ORACLE"));
+    chbxDirect->setVisible(type == dbpOracle);
     if (!chbxDirect->isVisibleTo(pnlSQL))
         chbxDirect->setChecked(false);
 
-    chbxDirectSQLite->setVisible(format == QLatin1String("SQLITE"));
-    const bool mssql = format == QLatin1String("MSSQL");
-    lblSchema->setVisible(mssql);
-    edSchema->setVisible(mssql);
+    chbxDirectSQLite->setVisible(type == dbpSQLite);
+    const bool schema = DBSystem(type).UsesSchema;
+    lblSchema->setVisible(schema);
+    edSchema->setVisible(schema);
 
     if (fileFormat)
-        edDBFile->SetFilter(format == QLatin1String("MSACCESS") ? AccessFilter : SQLiteFilter);
+        edDBFile->SetFilter(type == dbpAccess ? AccessFilter : SQLiteFilter);
 }
 
 bool TForm1::CheckInput()
 {
-    const QString format = ShownFormat();
+    const TDBProviderType type = ShownProviderType();
     QString message;
-    if (format == QLatin1String("MSACCESS") || format == QLatin1String("SQLITE")) {
+    if (DBSystem(type).FileDatabase) {
         if (edDBFile->Filename().isEmpty())
             message = QStringLiteral("Keine Datenbankdatei angegeben");
-    } else if (format != QLatin1String("FIREBIRD") && edServer->text().isEmpty()) {
+    } else if (type != dbpFirebird && edServer->text().isEmpty()) {
         message = QStringLiteral("Kein Datenbankserver angegeben");
-    } else if (format != QLatin1String("ORACLE") && edDatabase->text().isEmpty()) {
+    } else if (type != dbpOracle && edDatabase->text().isEmpty()) {
         message = QStringLiteral("Keine Datenbank angegeben");
     }
     if (message.isEmpty())
@@ -295,13 +301,12 @@ void TForm1::btnConnectClick()
 void TForm1::TestConnection()
 {
     Connection.Disconnect();
-    QString format = ShownFormat();
-    if (format == QLatin1String("MARIADB"))
-        format = QStringLiteral("MYSQL");
-
-    if (format == QLatin1String("MSACCESS")) {
+    const TDBProviderType type = ShownProviderType();
+    const QString providerName = DBSystem(type).ProviderName;
+    switch (type) {
+    case dbpAccess: {
         const QString file = edDBFile->Filename();
-        Connection.SetProviderName(QStringLiteral("Access"));
+        Connection.SetProviderName(providerName);
         Connection.SetDatabase(file);
         Connection.SetPort(0);
         Connection.SetUsername(QStringLiteral("Administrator"));
@@ -310,9 +315,13 @@ void TForm1::TestConnection()
         OpenAndReport();
         return;
     }
-
-    if (format == QLatin1String("SQLITE")) {
-        Connection.SetProviderName(QStringLiteral("SQLite"));
+    case dbpSQLite:
+        // The box chooses the provider's built-in SQLite engine, the one that can open the
+        // encrypted form, so the test tries the key with it first. The migration program's
+        // connector reads the same "Direct" key the other way round: to it "1" means a plain file
+        // opened as it is, and the key is tried only without it. Files in use rely on each
+        // program's reading, so both stay.
+        Connection.SetProviderName(providerName);
         Connection.SetDatabase(edDBFile->Filename());
         if (chbxDirectSQLite->isChecked()) {
             Connection.SpecificOptions().SetValue(QStringLiteral("SQLite.Direct"), QStringLiteral("True"));
@@ -322,17 +331,23 @@ void TForm1::TestConnection()
             TestSQLitePlain();
         }
         return;
-    }
-
-    if (format == QLatin1String("MSSQL")) {
-        Connection.SetProviderName(QStringLiteral("SQL Server"));
+    case dbpMSSQL:
+        Connection.SetProviderName(providerName);
         Connection.SpecificOptions().SetValue(QStringLiteral("SQL Server.Provider"), QStringLiteral("prAuto"));
-    } else if (format == QLatin1String("MYSQL")) {
-        Connection.SetProviderName(QStringLiteral("MySQL"));
-    } else if (format == QLatin1String("FIREBIRD")) {
-        Connection.SetProviderName(QStringLiteral("InterBase"));
+        break;
+    case dbpMySQL:
+        Connection.SetProviderName(providerName);
+        break;
+    case dbpFirebird:
+        Connection.SetProviderName(providerName);
         Connection.SpecificOptions().SetValue(QStringLiteral("InterBase.ClientLibrary"),
                                               AppDir() + PathDelim + QStringLiteral("fbclient.dll"));
+        break;
+    case dbpOracle:
+    case dbpNexusDB:
+    case dbpPostgreSQL:
+    case dbpUndefined:
+        break;
     }
     Connection.SetServer(edServer->text());
     Connection.SetDatabase(edDatabase->text());
@@ -414,11 +429,8 @@ void TForm1::btnCloseClick()
 
 void TForm1::LoadConfigFile(const QString& FileName)
 {
-    const TIniFile ini(FileName);
-    const QString providerName = ini.ReadString(Section, QStringLiteral("ProviderName"), QString()).toUpper();
-    QString shown = ini.ReadString(Section, QStringLiteral("ProviderType"), QString()).toUpper();
-    if (shown.isEmpty())
-        shown = providerName;
+    const TConnectionFileValues file = ReadConnectionFile(FileName);
+    const QString shown = file.ProviderType.isEmpty() ? file.ProviderName : file.ProviderType;
     const int index = shown.isEmpty() ? -1 : cbxDBFormat->findText(shown, Qt::MatchFixedString);
     if (index < 0)
         return;
@@ -427,48 +439,38 @@ void TForm1::LoadConfigFile(const QString& FileName)
         cbxDBFormat->setCurrentIndex(index);
     }
 
-    if (providerName == QLatin1String("MSACCESS")) {
-        edDBFile->SetFilename(ini.ReadString(Section, QStringLiteral("Database"), QString()));
-    } else if (providerName == QLatin1String("SQLITE")) {
-        edDBFile->SetFilename(ini.ReadString(Section, QStringLiteral("Database"), QString()));
-        chbxDirectSQLite->setChecked(ini.ReadBool(Section, QStringLiteral("Direct"), false));
+    const TDBProviderType type = file.ProviderTypeOfName();
+    if (DBSystem(type).FileDatabase) {
+        edDBFile->SetFilename(file.Database);
+        if (type == dbpSQLite)
+            chbxDirectSQLite->setChecked(file.Direct);
     } else {
-        edServer->setText(ini.ReadString(Section, QStringLiteral("Server"), QString()));
-        edPort->setText(ini.ReadString(Section, QStringLiteral("Port"), QStringLiteral("0")));
-        edDatabase->setText(ini.ReadString(Section, QStringLiteral("Database"), QString()));
-        edUser->setText(ini.ReadString(Section, QStringLiteral("Username"), QString()));
-        const QString password = ini.ReadString(Section, QStringLiteral("Password"), QString());
-        edPW->setText(password.isEmpty() ? QString() : Decrypt(password));
-        chbxDirect->setChecked(ini.ReadBool(Section, QStringLiteral("Direct"), false));
-        if (providerName == QLatin1String("MSSQL"))
-            edSchema->setText(ini.ReadString(Section, QStringLiteral("Schema"), QString()));
+        edServer->setText(file.Server);
+        edPort->setText(file.Port);
+        edDatabase->setText(file.Database);
+        edUser->setText(file.Username);
+        edPW->setText(file.Password.isEmpty() ? QString() : Decrypt(file.Password));
+        chbxDirect->setChecked(file.Direct);
+        if (DBSystem(type).UsesSchema)
+            edSchema->setText(file.Schema);
     }
     cbxDBFormatChange();
 }
 
 void TForm1::SaveConfigFile(const QString& FileName)
 {
-    TIniFile ini(FileName);
-    ini.EraseSection(Section);
     const QString shown = ShownFormat();
-    const QString stored = shown == QLatin1String("MARIADB") ? QStringLiteral("MYSQL") : shown;
-    ini.WriteString(Section, QStringLiteral("ProviderName"), stored);
-    ini.WriteString(Section, QStringLiteral("ProviderType"), shown);
-    if (stored == QLatin1String("MSACCESS")) {
-        ini.WriteString(Section, QStringLiteral("Database"), edDBFile->Filename());
-        return;
-    }
-    if (stored == QLatin1String("SQLITE")) {
-        ini.WriteString(Section, QStringLiteral("Database"), edDBFile->Filename());
-        ini.WriteBool(Section, QStringLiteral("Direct"), chbxDirectSQLite->isChecked());
-        return;
-    }
-    ini.WriteString(Section, QStringLiteral("Server"), edServer->text());
-    ini.WriteString(Section, QStringLiteral("Port"), edPort->text());
-    ini.WriteString(Section, QStringLiteral("Database"), edDatabase->text());
-    ini.WriteString(Section, QStringLiteral("Username"), edUser->text());
-    ini.WriteString(Section, QStringLiteral("Password"), edPW->text().isEmpty() ? QString() : Encrypt(edPW->text()));
-    ini.WriteBool(Section, QStringLiteral("Direct"), chbxDirect->isChecked());
-    if (stored == QLatin1String("MSSQL"))
-        ini.WriteString(Section, QStringLiteral("Schema"), edSchema->text());
+    const TDBProviderType type = ShownProviderType();
+    TConnectionFileValues file;
+    // "MARIADB" is shown and kept as the format the user chose, stored as the key it stands for.
+    file.ProviderName = type == dbpUndefined ? shown : QString(DBSystem(type).FormatKey);
+    file.ProviderType = shown;
+    file.Database = DBSystem(type).FileDatabase ? edDBFile->Filename() : edDatabase->text();
+    file.Direct = type == dbpSQLite ? chbxDirectSQLite->isChecked() : chbxDirect->isChecked();
+    file.Server = edServer->text();
+    file.Port = edPort->text();
+    file.Username = edUser->text();
+    file.Password = edPW->text().isEmpty() ? QString() : Encrypt(edPW->text());
+    file.Schema = edSchema->text();
+    WriteConnectionFile(FileName, file);
 }

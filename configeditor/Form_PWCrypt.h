@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TDBProviderType.h"
 #include "TDialogs.h"
 #include "TUniConnection.h"
 
@@ -52,6 +53,8 @@ private:
     void SetTabOrder();
     void AlignControls();
     QString ShownFormat() const;
+    // The database system of the shown format ("MARIADB" is MySQL); dbpUndefined for none.
+    TDBProviderType ShownProviderType() const;
 
     bool CheckInput();
     void TestConnection();

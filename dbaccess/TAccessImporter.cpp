@@ -2,6 +2,7 @@
 
 #include "AccessValues.h"
 #include "EUniError.h"
+#include "TDBSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +64,10 @@ struct TStatementFinalizer {
 };
 using TStatementPtr = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
 
+// The imported file is an SQLite database.
 QString Quoted(const QString& Identifier)
 {
-    QString Result = Identifier;
-    Result.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + Result + QLatin1Char('"');
+    return QuoteIdentifier(dbpSQLite, Identifier);
 }
 
 MdbColumn* ColumnAt(MdbTableDef* Table, unsigned Index)

@@ -27,11 +27,7 @@ public:
     bool TransactionEndedByServer() override;
     QStringList TableNames() override;
     QStringList PrimaryKey(const QString& Table) override;
-    QString QuoteIdentifier(const QString& Name) const override
-    {
-        QString n = Name;
-        return QLatin1Char('`') + n.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
-    }
+    QString QuoteIdentifier(const QString& Name) const override { return ::QuoteIdentifier(dbpMySQL, Name); }
 
     // For the cursors: a stream of this session ended.
     void Forget(TMySqlStream* Stream) { FPending.remove(Stream); }

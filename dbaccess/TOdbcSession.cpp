@@ -1,5 +1,7 @@
 #include "TOdbcSession.h"
 
+#include "TDBSystem.h"
+
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -33,7 +35,8 @@ QString ConnectString(TOdbcSession::TKind Kind, const TConnectionSettings& S)
 #endif
         QString text = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(Braced(SqlServerDriver()), Braced(server));
 #ifndef Q_OS_WIN
-        text += QStringLiteral("PORT=%1;TDS_Version=7.4;ClientCharset=UTF-8;").arg(S.Port > 0 ? S.Port : 1433);
+        text += QStringLiteral("PORT=%1;TDS_Version=7.4;ClientCharset=UTF-8;")
+                    .arg(S.Port > 0 ? S.Port : DBSystem(dbpMSSQL).DefaultPort);
 #endif
         text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;").arg(Braced(S.Database), Braced(S.Username), Braced(S.Password));
         return text;

@@ -11,11 +11,8 @@ class TOdbcSession : public TQtSqlSession
 public:
     enum TKind { okSqlServer, okGeneric, okAccess };
     TOdbcSession(TKind Kind, const TConnectionSettings& Settings);
-    QString QuoteIdentifier(const QString& Name) const override
-    {
-        QString n = Name;
-        return QLatin1Char('[') + n.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
-    }
+    // Every database reached through ODBC here quotes as SQL Server and Access do.
+    QString QuoteIdentifier(const QString& Name) const override { return ::QuoteIdentifier(dbpMSSQL, Name); }
 
     bool TransactionEndedByServer() override;
 

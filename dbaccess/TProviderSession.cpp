@@ -10,24 +10,30 @@
 std::unique_ptr<TProviderSession> CreateProviderSession(const TConnectionSettings& Settings)
 {
     const QString name = Settings.ProviderName.trimmed();
-    auto is = [&](const char* Provider) { return name.compare(QLatin1String(Provider), Qt::CaseInsensitive) == 0; };
-    if (is("SQLite"))
+    switch (ProviderTypeOfProviderName(name)) {
+    case dbpSQLite:
         return std::make_unique<TSQLiteSession>(Settings);
-    if (is("MySQL"))
+    case dbpMySQL:
         return std::make_unique<TMySqlSession>(Settings);
-    if (is("InterBase"))
+    case dbpFirebird:
         return std::make_unique<TFirebirdSession>(Settings);
-    if (is("SQL Server"))
+    case dbpMSSQL:
         return std::make_unique<TOdbcSession>(TOdbcSession::okSqlServer, Settings);
-    if (is("ODBC"))
-        return std::make_unique<TOdbcSession>(TOdbcSession::okGeneric, Settings);
-    if (is("Access")) {
+    case dbpAccess:
 #ifdef Q_OS_WIN
         return std::make_unique<TOdbcSession>(TOdbcSession::okAccess, Settings);
 #else
         return std::make_unique<TAccessFileSession>(Settings);
 #endif
+    case dbpOracle:
+    case dbpNexusDB:
+    case dbpPostgreSQL:
+    case dbpUndefined:
+        break;
     }
+    // A connection string of its own, for any database an ODBC driver reaches.
+    if (name.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<TOdbcSession>(TOdbcSession::okGeneric, Settings);
     if (name.isEmpty())
         throw EUniError(QStringLiteral("No database provider is set for the connection"));
     throw EUniError(QStringLiteral("The database provider \"%1\" is not available").arg(name));

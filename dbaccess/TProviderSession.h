@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TColumnInfo.h"
+#include "TDBSystem.h"
 #include "TProviderOptions.h"
 
 #include <QString>
@@ -63,11 +64,8 @@ public:
     virtual bool ReadOnly() const { return false; }
 
     // A column name as the dialect quotes it, for the statements the layer writes itself.
-    virtual QString QuoteIdentifier(const QString& Name) const
-    {
-        QString n = Name;
-        return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    }
+    // Standard SQL quotes it in double quotes; systems that quote otherwise override it.
+    virtual QString QuoteIdentifier(const QString& Name) const { return ::QuoteIdentifier(dbpUndefined, Name); }
 };
 
 // Creates the session for Settings.ProviderName. Raises EUniError when the provider is not

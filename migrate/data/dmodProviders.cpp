@@ -3,6 +3,7 @@
 #include "DateTimeText.h"
 #include "Exception.h"
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "TUniTable.h"
 #include "TUserNotifier.h"
 
@@ -28,13 +29,6 @@ QString FormatText(const QString& Pattern, std::initializer_list<QString> Args)
         }
     }
     return out;
-}
-
-// S as an SQL string literal.
-QString QuotedStr(const QString& S)
-{
-    QString inner = S;
-    return u'\'' + inner.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QString ErrorText(const QString& Operation, const Exception& E)

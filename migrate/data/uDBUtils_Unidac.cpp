@@ -1,5 +1,7 @@
 #include "uDBUtils_Unidac.h"
 
+#include "Exception.h"
+#include "TDBSystem.h"
 #include "TDataSet.h"
 #include "TUniQuery.h"
 #include "TValueConversion.h"
@@ -58,11 +60,6 @@ QString TimePart(const QTime& Time)
     return TwoDigits(Time.hour()) + sep + TwoDigits(Time.minute()) + sep + TwoDigits(Time.second());
 }
 
-QString Quoted(QString Text)
-{
-    return QLatin1Char('\'') + Text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
 // A date bound counts only when it lies after the value 0.
 bool IsBound(const QDateTime& Bound)
 {
@@ -85,94 +82,67 @@ QString DateToAccessLiteral(const QDateTime& AValue)
     QString text = DatePart(value.date(), QStringLiteral("-"));
     if (value.time() != QTime(0, 0))
         text += QLatin1Char(' ') + TimePart(value.time());
-    return QStringLiteral("{date ") + Quoted(text) + QLatin1Char('}');
+    return QStringLiteral("{date ") + QuotedStr(text) + QLatin1Char('}');
 }
 
 QString DateToSQLLiteral(TDBProviderType AProviderType, const QDateTime& AValue)
 {
     const QDateTime value = OrZero(AValue);
     const bool hasTime = value.time() != QTime(0, 0);
+    const QString time = QLatin1Char(' ') + TimePart(value.time());
     const QString isoDate = DatePart(value.date(), QStringLiteral("-"));
-    switch (AProviderType) {
-    case dbpAccess:
+    switch (DBSystem(AProviderType).DateForm) {
+    case dlOdbcDate:
         return DateToAccessLiteral(value);
-    case dbpMSSQL:
-        return Quoted(DatePart(value.date(), QString()) + (hasTime ? QLatin1Char(' ') + TimePart(value.time()) : QString()));
-    case dbpFirebird:
-        return Quoted(isoDate);
-    case dbpNexusDB:
-        return QStringLiteral("timestamp ") + Quoted(isoDate + QLatin1Char(' ') + TimePart(value.time()));
-    case dbpSQLite:
-    case dbpOracle:
-    case dbpMySQL:
-    case dbpPostgreSQL:
-    case dbpUndefined:
+    case dlCompactDate:
+        return QuotedStr(DatePart(value.date(), QString()) + (hasTime ? time : QString()));
+    case dlDateOnly:
+        return QuotedStr(isoDate);
+    case dlTimestamp:
+        return QStringLiteral("timestamp ") + QuotedStr(isoDate + time);
+    case dlIsoDate:
         break;
     }
-    return Quoted(hasTime ? isoDate + QLatin1Char(' ') + TimePart(value.time()) : isoDate);
+    return QuotedStr(hasTime ? isoDate + time : isoDate);
 }
 
 QString TextToSQLLiteral(TDBProviderType AProviderType, const QString& AValue)
 {
+    return TextToSQLLiteral(AProviderType, AValue, DBSystem(AProviderType).BackslashEscapes);
+}
+
+QString TextToSQLLiteral(TDBProviderType, const QString& AValue, bool BackslashEscapes)
+{
     QString text = AValue;
-    switch (AProviderType) {
-    case dbpMySQL:
-        // MySQL reads a backslash in a literal as the start of an escape sequence.
+    if (BackslashEscapes)
         text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        break;
-    case dbpAccess:
-    case dbpSQLite:
-    case dbpMSSQL:
-    case dbpFirebird:
-    case dbpOracle:
-    case dbpNexusDB:
-    case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    return QuotedStr(text);
+}
+
+bool ServerBackslashEscapes(TUniConnection* AConnection, TDBProviderType AProviderType)
+{
+    if (AProviderType != dbpMySQL || !AConnection)
+        return DBSystem(AProviderType).BackslashEscapes;
+    try {
+        TUniQuery mode(AConnection);
+        mode.SetSQL(QStringLiteral("select @@SESSION.sql_mode as M"));
+        mode.Open();
+        return !mode.FieldByName(QStringLiteral("M")).AsString().contains(QLatin1String("NO_BACKSLASH_ESCAPES"));
+    } catch (const Exception&) {
+        return DBSystem(AProviderType).BackslashEscapes;
     }
-    return Quoted(text);
 }
 
 QString BooleanToSQLLiteral(TDBProviderType AProviderType, bool AValue)
 {
-    switch (AProviderType) {
-    case dbpFirebird:
-    case dbpPostgreSQL:
-    case dbpNexusDB:
-        return AValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case dbpAccess:
-        // Access keeps Yes/No as -1/0; its driver takes the numbers for Yes/No and number columns.
-        return AValue ? QStringLiteral("-1") : QStringLiteral("0");
-    case dbpSQLite:
-    case dbpMSSQL:
-    case dbpOracle:
-    case dbpMySQL:
-    case dbpUndefined:
-        break;
-    }
-    return AValue ? QStringLiteral("1") : QStringLiteral("0");
+    const TDBSystem& system = DBSystem(AProviderType);
+    return AValue ? system.TrueLiteral : system.FalseLiteral;
 }
 
 QString BinaryToSQLLiteral(TDBProviderType AProviderType, const QByteArray& AValue)
 {
-    const QString hex = QString::fromLatin1(AValue.toHex().toUpper());
-    switch (AProviderType) {
-    case dbpMSSQL:
-    case dbpAccess:
-        return QStringLiteral("0x") + hex;
-    case dbpFirebird:
-    case dbpNexusDB:
-        return QStringLiteral("x'") + hex + QLatin1Char('\'');
-    case dbpOracle:
-        return QStringLiteral("hextoraw('") + hex + QStringLiteral("')");
-    case dbpPostgreSQL:
-        return QStringLiteral("decode('") + hex + QStringLiteral("','hex')");
-    case dbpSQLite:
-    case dbpMySQL:
-    case dbpUndefined:
-        break;
-    }
-    return QStringLiteral("X'") + hex + QLatin1Char('\'');
+    const TDBSystem& system = DBSystem(AProviderType);
+    return system.BinaryPrefix + QString::fromLatin1(AValue.toHex().toUpper()) + system.BinarySuffix;
 }
 
 qint64 GetNewID(TUniConnection* AConnection, const QString& ATableName, const QString& AFieldName)

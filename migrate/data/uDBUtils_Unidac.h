@@ -25,8 +25,15 @@ QString DateToSQLLiteral(TDBProviderType AProviderType, const QDateTime& AValue)
 // {date '2021-02-19 11:33:43'}, or {date '2021-02-19'} without time of day.
 QString DateToAccessLiteral(const QDateTime& AValue);
 
-// AValue in single quotes with every single quote doubled; for MySQL every backslash is doubled too.
+// AValue in single quotes with every single quote doubled; where the database reads a backslash as
+// the start of an escape sequence (MySQL, unless its server says otherwise: BackslashEscapes)
+// every backslash is doubled too.
 QString TextToSQLLiteral(TDBProviderType AProviderType, const QString& AValue);
+QString TextToSQLLiteral(TDBProviderType AProviderType, const QString& AValue, bool BackslashEscapes);
+// Whether the server of AConnection reads a backslash in a text literal as an escape: for MySQL
+// unless its session's sql_mode holds NO_BACKSLASH_ESCAPES; for the others as DBSystem says.
+// The system's default when the server cannot be asked.
+bool ServerBackslashEscapes(TUniConnection* AConnection, TDBProviderType AProviderType);
 // AValue as the database system stores truth values: TRUE/FALSE where it has a Boolean type
 // (Firebird, PostgreSQL, NexusDB), -1/0 for Access, 1/0 elsewhere.
 QString BooleanToSQLLiteral(TDBProviderType AProviderType, bool AValue);

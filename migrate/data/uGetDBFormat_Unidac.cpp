@@ -1,22 +1,9 @@
 #include "uGetDBFormat_Unidac.h"
 
+#include "TDBSystem.h"
 #include "TUniConnection.h"
 
 namespace {
-
-struct TProviderFormat
-{
-    const char* ProviderName;
-    const char* Format;
-    TDBProviderType Type;
-};
-
-constexpr TProviderFormat ProviderFormats[] = {
-    {"Access", "MSACCESS", dbpAccess},       {"SQLite", "SQLITE", dbpSQLite},
-    {"SQL Server", "MSSQL", dbpMSSQL},       {"InterBase", "FIREBIRD", dbpFirebird},
-    {"Oracle", "ORACLE", dbpOracle},         {"MySQL", "MYSQL", dbpMySQL},
-    {"NexusDB", "NEXUSDB", dbpNexusDB},      {"PostgreSQL", "POSTGRESQL", dbpPostgreSQL},
-};
 
 TDBInfo* ProgramDBInfo = nullptr;
 
@@ -26,19 +13,13 @@ QString GetDBFormat(const TUniConnection* AConnection)
 {
     if (!AConnection)
         return QString();
-    for (const TProviderFormat& entry : ProviderFormats)
-        if (AConnection->ProviderName().compare(QLatin1String(entry.ProviderName), Qt::CaseInsensitive) == 0)
-            return QLatin1String(entry.Format);
-    return QString();
+    return DBSystem(ProviderTypeOfProviderName(AConnection->ProviderName())).FormatKey;
 }
 
 TDBProviderType GetDBProviderType(const TUniConnection* AConnection)
 {
-    const QString format = GetDBFormat(AConnection);
-    for (const TProviderFormat& entry : ProviderFormats)
-        if (format == QLatin1String(entry.Format))
-            return entry.Type;
-    return dbpAccess;
+    const TDBProviderType type = AConnection ? ProviderTypeOfProviderName(AConnection->ProviderName()) : dbpUndefined;
+    return type == dbpUndefined ? dbpAccess : type;
 }
 
 void TDBInfo::SetConnection(TUniConnection* AConnection)

@@ -1,7 +1,9 @@
 #include "uSQLUpdIns_Unidac.h"
 
 #include "Exception.h"
+#include "TDBSystem.h"
 #include "TField.h"
+#include "TUniConnection.h"
 #include "TUniQuery.h"
 #include "TValueConversion.h"
 #include "uDBUtils_Unidac.h"
@@ -59,6 +61,10 @@ void TSQLUpdIns::SetConnection(TUniConnection* Value)
 {
     FCon = Value;
     FDBProvider = GetDBProviderType(Value);
+    // A MySQL server may be told to read backslashes as they are; doubling them then would
+    // change every text that holds one.
+    FBackslashEscapes = Value && Value->Connected() ? ServerBackslashEscapes(Value, FDBProvider)
+                                                    : DBSystem(FDBProvider).BackslashEscapes;
 }
 
 void TSQLUpdIns::AddIns(const QString& fld, const QString& val)
@@ -106,7 +112,7 @@ QString TSQLUpdIns::TextLiteral(const TField& afield) const
     QString text = afield.AsString();
     if (FRichEdit && IsRtfText(text))
         text = RtfToPlainText(text, FRichEdit);
-    return TextToSQLLiteral(FDBProvider, text);
+    return TextToSQLLiteral(FDBProvider, text, FBackslashEscapes);
 }
 
 QString TSQLUpdIns::DateLiteral(const TField& afield) const

@@ -40,7 +40,8 @@ public:
     QString IDField() const { return FIDField; }
     void SetIDField(const QString& Value) { FIDField = Value; }
     TUniConnection* Connection() const { return FCon; }
-    // The connection of the look-ups; its database system decides the literal forms.
+    // The connection of the look-ups; its database system decides the literal forms, and for a
+    // connected MySQL connection its server whether backslashes in texts are doubled.
     void SetConnection(TUniConnection* Value);
     // Stored only; no operation uses it.
     QString Condition() const { return FCond; }
@@ -115,6 +116,7 @@ private:
     QString FErrMsg;
     QString FSQLText;
     TDBProviderType FDBProvider = dbpAccess;
+    bool FBackslashEscapes = false;
     TRichEdit* FRichEdit = nullptr;
     QDateTime FMinDate;
     QDateTime FMaxDate;

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TSourceRepairs.h"
 #include "TTableCopy.h"
@@ -233,7 +234,7 @@ bool TMigrationRun::DeleteTables()
     FFront.Repaint();
     FFront.SetProgressPosition(0);
     FFront.SetProgressMax(int(fTblList.size()));
-    if (DstFormat() == QLatin1String("MSACCESS"))
+    if (DstFormat() == DBSystem(dbpAccess).FormatKey)
         conDst.SetAutoCommit(true);
     // Each result replaces the one before, so the first table line's decides.
     bool deleted = true;
@@ -251,7 +252,7 @@ bool TMigrationRun::DeleteTables()
 
 bool TMigrationRun::DeleteTable(const QString& Table)
 {
-    const bool access = DstFormat() == QLatin1String("MSACCESS");
+    const bool access = DstFormat() == DBSystem(dbpAccess).FormatKey;
     try {
         dstSQL.SetSQL(QStringLiteral("DELETE FROM ") + Table);
         if (!access)
@@ -287,7 +288,7 @@ void TMigrationRun::SetMySqlChecks(bool On)
 
 void TMigrationRun::PrepareCopy()
 {
-    if (DstFormat() == QLatin1String("MYSQL"))
+    if (DstFormat() == DBSystem(dbpMySQL).FormatKey)
         SetMySqlChecks(false);
     SQLUpdIns()->SetDefaultMode(uiInsert);
     SQLUpdIns()->SetConnection(&conDst);
@@ -329,7 +330,7 @@ void TMigrationRun::EndRun()
     // The copy is over: what follows commits by itself, so that the destination script's changes
     // are kept when the program ends.
     conDst.SetAutoCommit(true);
-    if (DstFormat() == QLatin1String("MYSQL"))
+    if (DstFormat() == DBSystem(dbpMySQL).FormatKey)
         SetMySqlChecks(true);
     if (QFile::exists(DestinationScriptPath()))
         FRepairs->RunSQLFile(DestinationScriptPath(), false);

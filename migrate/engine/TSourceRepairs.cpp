@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
@@ -124,7 +125,7 @@ void TSourceRepairs::RepairSource(const QString& SourceFormat)
 {
     FFront.ShowActivity(QStringLiteral("Potentielle Fehler in Quelldatenbank beheben"));
     FFront.Repaint();
-    const bool access = SourceFormat == QLatin1String("MSACCESS");
+    const bool access = SourceFormat == DBSystem(dbpAccess).FormatKey;
     if (access)
         for (const char* statement : AccessLetterCaseRepairs)
             ExecSrcSQL(QString::fromLatin1(statement));

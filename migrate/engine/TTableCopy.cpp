@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TMigrationRun.h"
 #include "TSourceRepairs.h"
@@ -13,10 +14,11 @@
 
 namespace {
 
-const QString MsAccess = QStringLiteral("MSACCESS");
-const QString MsSql = QStringLiteral("MSSQL");
-const QString MySql = QStringLiteral("MYSQL");
-const QString Firebird = QStringLiteral("FIREBIRD");
+// The run tells the destination's system by the text of its format key, exactly.
+QLatin1String FormatKey(TDBProviderType Type)
+{
+    return DBSystem(Type).FormatKey;
+}
 
 // The progress maximum assumed when the source rows cannot be counted.
 constexpr qint64 UncountedRows = 1000;
@@ -37,8 +39,8 @@ void TTableCopy::Execute()
     if (debug && FTable.compare(QLatin1String("SchuelerDatenschutz"), Qt::CaseInsensitive) == 0)
         FFront.MessageDlg(FTable, mtInformation, mbOK);
     FShowErr = FLine.ShowErrors() || debug;
-    FDatasetMode = FLine.BlobMode() || dst == Firebird
-                   || (dst == MsAccess && (FRun.AutoIncKatalogIndex(FTable) >= 0 || FRun.AutoIncVerweisIndex(FTable) >= 0));
+    FDatasetMode = FLine.BlobMode() || dst == FormatKey(dbpFirebird)
+                   || (dst == FormatKey(dbpAccess) && (FRun.AutoIncKatalogIndex(FTable) >= 0 || FRun.AutoIncVerweisIndex(FTable) >= 0));
     FRun.Repairs().FixZeroKeys(FTable);
     FIdentity = FLine.IdentityFlag();
     FFront.TableStarted(FStats);
@@ -48,7 +50,7 @@ void TTableCopy::Execute()
         FFront.TableFinished(FStats);
         return;
     }
-    if (dst == Firebird)
+    if (dst == FormatKey(dbpFirebird))
         FExclusion.clear();
     SQLUpdIns()->SetTableName(FTable);
     FFront.ShowActivity(FTable);
@@ -59,12 +61,12 @@ void TTableCopy::Execute()
         FFront.TableFinished(FStats);
         return;
     }
-    FRun.conDst.SetAutoCommit(FDatasetMode || dst == MsAccess);
+    FRun.conDst.SetAutoCommit(FDatasetMode || dst == FormatKey(dbpAccess));
     if (FIdentity) {
         FExclusion = WithoutIdentityFlag(FExclusion);
-        if (dst == MySql)
+        if (dst == FormatKey(dbpMySQL))
             FExclusion.clear();
-        else if (dst == MsSql)
+        else if (dst == FormatKey(dbpMSSQL))
             SwitchIdentityInsert(true);
     }
     FFront.SetProgressMax(int(qMin<qint64>(rows, INT_MAX)));
@@ -73,7 +75,7 @@ void TTableCopy::Execute()
     FBufferCount = 0;
     FExclusion = WithoutPlaceholder(FExclusion);
     SelectCopiedFields();
-    FCommitFirstRow = !FDatasetMode && dst == MySql;
+    FCommitFirstRow = !FDatasetMode && dst == FormatKey(dbpMySQL);
 
     if (!FDatasetMode && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
         FRun.conDst.StartTransaction();
@@ -88,7 +90,7 @@ void TTableCopy::Execute()
     FFront.SetProgressPosition(100);
     FRun.qrySrc.Close();
     FRun.qryDst.Close();
-    if (FIdentity && dst == MsSql)
+    if (FIdentity && dst == FormatKey(dbpMSSQL))
         SwitchIdentityInsert(false);
     FFront.TableFinished(FStats);
 }
@@ -179,7 +181,7 @@ bool TTableCopy::CopyRow()
         }
     }
     FillRecord();
-    const bool access = FRun.DstFormat() == MsAccess;
+    const bool access = FRun.DstFormat() == FormatKey(dbpAccess);
     if (access)
         if (const int k = FRun.AutoIncVerweisIndex(FTable); k >= 0)
             MapReference(k);

@@ -1,6 +1,7 @@
 #include "uSameDatabase.h"
 
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "uKladdeConnector.h"
 
 #include <QDir>
@@ -17,31 +18,9 @@ QString CanonicalPath(const QString& File)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-int DefaultPort(TDBProviderType Type)
-{
-    switch (Type) {
-    case dbpMSSQL:
-        return 1433;
-    case dbpFirebird:
-        return 3050;
-    case dbpOracle:
-        return 1521;
-    case dbpMySQL:
-        return 3306;
-    case dbpPostgreSQL:
-        return 5432;
-    case dbpAccess:
-    case dbpSQLite:
-    case dbpNexusDB:
-    case dbpUndefined:
-        break;
-    }
-    return 0;
-}
-
 int EffectivePort(const TKladdeConnector& Connector)
 {
-    return Connector.Port() > 0 ? Connector.Port() : DefaultPort(Connector.DBProviderType());
+    return Connector.Port() > 0 ? Connector.Port() : DBSystem(Connector.DBProviderType()).DefaultPort;
 }
 
 bool SameText(const QString& A, const QString& B)
@@ -56,7 +35,7 @@ bool NameSameDatabase(const TKladdeConnector& Source, const TKladdeConnector& De
     const TDBProviderType type = Source.DBProviderType();
     if (type != Destination.DBProviderType() || type == dbpUndefined)
         return false;
-    if (type == dbpAccess || type == dbpSQLite)
+    if (DBSystem(type).FileDatabase)
         return CanonicalPath(Source.Database()).compare(CanonicalPath(Destination.Database()),
                                                         FileNameCaseSensitivity()) == 0;
     return SameText(Source.Server(), Destination.Server()) && EffectivePort(Source) == EffectivePort(Destination)

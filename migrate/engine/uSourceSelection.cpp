@@ -1,5 +1,6 @@
 #include "uSourceSelection.h"
 
+#include "TDBSystem.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 #include "utils.h"
@@ -10,11 +11,6 @@ namespace {
 
 const QString Comma = QStringLiteral(",");
 const QString TablePlaceholder = QStringLiteral("$T$");
-
-QString QuotedClass(const QString& Name)
-{
-    return u'\'' + QString(Name).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
-}
 
 void AppendCondition(QString& Condition, const QString& Part)
 {
@@ -66,7 +62,7 @@ void TSourceSelection::BuildSelection(const TSelectionControls& Controls)
     for (const QString& name : Controls.CheckedClasses()) {
         if (!FKlassen.isEmpty())
             FKlassen += Comma;
-        FKlassen += QuotedClass(name);
+        FKlassen += QuotedStr(name);
     }
     if (TokenCount(FKlassen, Comma) == Controls.ClassCount())
         FKlassen.clear();

@@ -3,6 +3,7 @@
 #include "EUniError.h"
 #include "IntegerText.h"
 #include "Platform.h"
+#include "TDBSystem.h"
 #include "TUserNotifier.h"
 #include "dmodProviders.h"
 #include "utils.h"
@@ -85,14 +86,6 @@ QString IncludeTrailingPathDelimiter(const QString& Folder)
 bool FileExists(const QString& FileName)
 {
     return QFileInfo(FileName).isFile();
-}
-
-// Value as an SQL string literal: in single quotes, inner quotes doubled.
-QString QuotedStr(const QString& Value)
-{
-    QString text = Value;
-    text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
 }
 
 const QString KladdeVersionSQL = QStringLiteral("SELECT * FROM Kladde_Verwaltung");
@@ -304,27 +297,7 @@ QString TDBUpdater::dateQuote(const QDateTime& AValue, const QString& AFormat)
 
 QString TDBUpdater::ProviderName(TDBProviderType AType)
 {
-    switch (AType) {
-    case dbpAccess:
-        return QStringLiteral("Access");
-    case dbpSQLite:
-        return QStringLiteral("SQLite");
-    case dbpMSSQL:
-        return QStringLiteral("MSSQL");
-    case dbpFirebird:
-        return QStringLiteral("Firebird");
-    case dbpOracle:
-        return QStringLiteral("Oracle");
-    case dbpMySQL:
-        return QStringLiteral("MySQL");
-    case dbpNexusDB:
-        return QStringLiteral("NexusDB");
-    case dbpPostgreSQL:
-        return QStringLiteral("PostgreSQL");
-    case dbpUndefined:
-        return QStringLiteral("Undefined");
-    }
-    return QStringLiteral("Undefined");
+    return DBSystem(AType).ScriptType;
 }
 
 void TDBUpdater::SetDMProvider(TdmProvider* Value)

@@ -506,4 +506,35 @@ TEST_P(SQLUpdInsRoundTrip, RowsArriveUnchanged)
 INSTANTIATE_TEST_SUITE_P(All, SQLUpdInsRoundTrip, ::testing::ValuesIn(AllDataTestDBs),
                          [](const auto& Info) { return DataTestDBName(Info.param); });
 
+TEST(SQLUpdInsBackslashes, AMariaDBServerThatTakesBackslashesAsTheyAreKeepsThemSingle)
+{
+    TUniConnection Dst;
+    KLADDE_REQUIRE_DATABASE(tdbMariaDB, Dst);
+    TUniConnection Src;
+    KLADDE_REQUIRE_DATABASE(tdbSQLite, Src);
+    Dst.Connect();
+    Dst.ExecSQL(QStringLiteral("create table T (ID int primary key, Name varchar(50))"));
+    Dst.ExecSQL(QStringLiteral("set session sql_mode = concat(@@session.sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+    TTransactionHandler handler;
+    TInstalledHandler installed{handler};
+    handler.SetConnection(&Dst);
+    TSQLUpdIns builder;
+    builder.SetConnection(&Dst);
+    builder.SetDefaultMode(uiInsert);
+    builder.SetTableName(QStringLiteral("T"));
+    // SQLite reads a backslash as it is.
+    TUniQuery source(&Src);
+    source.SetSQL(QStringLiteral("select 1 as ID, 'C:\\Temp\\neu \\''' as Name"));
+    source.Open();
+    for (int i = 0; i < source.FieldCount(); ++i)
+        builder.AddInsField(*source.Fields(i));
+    ASSERT_TRUE(builder.Execute()) << builder.ErrorMessage().toStdString();
+    EXPECT_EQ(builder.SQLText(), QStringLiteral("insert into T (ID,Name) values (1,'C:\\Temp\\neu \\''')"));
+
+    TUniQuery back(&Dst);
+    back.SetSQL(QStringLiteral("select Name from T"));
+    back.Open();
+    EXPECT_EQ(back.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("C:\\Temp\\neu \\'"));
+}
+
 } // namespace

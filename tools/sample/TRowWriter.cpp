@@ -1,9 +1,14 @@
 #include "TRowWriter.h"
 
-#include "SqlLiterals.h"
+#include "TDBSystem.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 #include "TUniSQL.h"
+#include "uDBUtils_Unidac.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
 
 namespace {
 
@@ -17,15 +22,9 @@ const int CharsPerBlock = 60 * 1024;      // Firebird before version 3 took 64 K
 TRowWriter::TRowWriter(TUniConnection& Connection, TDBProviderType Type)
     : FConn(Connection), FType(Type), FMode(Type == dbpSQLite || Type == dbpMySQL ? mMultiRowInsert
                                             : Type == dbpFirebird                 ? mExecuteBlock
-                                                                                  : mParameters)
+                                                                                  : mParameters),
+      FBackslashEscapes(ServerBackslashEscapes(&Connection, Type))
 {
-    if (FType == dbpMySQL) {
-        TUniQuery mode(&FConn);
-        mode.SetSQL(QStringLiteral("select @@SESSION.sql_mode as M"));
-        mode.Open();
-        FBackslashEscapes =
-            !mode.FieldByName(QStringLiteral("M")).AsString().contains(QLatin1String("NO_BACKSLASH_ESCAPES"));
-    }
 }
 
 TRowWriter::~TRowWriter()
@@ -36,10 +35,31 @@ TRowWriter::~TRowWriter()
 
 QString TRowWriter::Literal(const QVariant& Value) const
 {
-    switch (FType) {
-        case dbpMySQL: return SqlLiterals::MySQL(Value, FBackslashEscapes);
-        case dbpFirebird: return SqlLiterals::Firebird(Value);
-        default: return SqlLiterals::SQLite(Value);
+    if (Value.isNull())
+        return QStringLiteral("NULL");
+    switch (Value.typeId()) {
+    case QMetaType::Bool:
+        return BooleanToSQLLiteral(FType, Value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(Value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        // Dates keep their time of day and ISO form whatever the regional settings say; Firebird
+        // takes them as typed literals.
+        const bool date = Value.typeId() == QMetaType::QDate;
+        const QString text = date ? Value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                  : Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (FType != dbpFirebird)
+            return QuotedStr(text);
+        return (date ? QStringLiteral("DATE ") : QStringLiteral("TIMESTAMP ")) + QuotedStr(text);
+    }
+    case QMetaType::QByteArray:
+        return BinaryToSQLLiteral(FType, Value.toByteArray());
+    default:
+        return TextToSQLLiteral(FType, Value.toString(), FBackslashEscapes);
     }
 }
 

@@ -38,7 +38,8 @@ private:
     TDBProviderType FType;
     enum TMode { mMultiRowInsert, mExecuteBlock, mParameters };
     TMode FMode;
-    bool FBackslashEscapes = false;
+    // Whether the server reads a backslash in a text literal as an escape.
+    bool FBackslashEscapes;
     QString FTable;
     QStringList FColumns;
     QString FInsertHead; // "insert into T (a, b) values "

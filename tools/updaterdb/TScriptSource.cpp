@@ -1,5 +1,7 @@
 #include "TScriptSource.h"
 
+#include "TDBSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -50,10 +52,12 @@ QString TUpdateScript::VersionText() const
 
 const QStringList& TScriptSource::KnownDBTypes()
 {
-    static const QStringList types = {
-        QStringLiteral("All"),   QStringLiteral("Access"),   QStringLiteral("SQLite"),
-        QStringLiteral("MSSQL"), QStringLiteral("Firebird"), QStringLiteral("Oracle"),
-        QStringLiteral("MySQL"), QStringLiteral("NexusDB"),  QStringLiteral("PostgreSQL")};
+    static const QStringList types = [] {
+        QStringList names = {QStringLiteral("All")};
+        for (int type = dbpAccess; type < dbpUndefined; ++type)
+            names << DBSystem(TDBProviderType(type)).ScriptType;
+        return names;
+    }();
     return types;
 }
 
