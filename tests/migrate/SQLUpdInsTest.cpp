@@ -253,7 +253,7 @@ TEST_F(SQLUpdInsModes, UnknownModeSettlesOnInsertWhenTheUpdateChangesNothing)
 
     Collect(1, "Berta");
     EXPECT_FALSE(Builder.Execute()) << "insert mode now: the row exists";
-    EXPECT_FALSE(Builder.ErrorMessage().isEmpty());
+    EXPECT_EQ(Builder.ErrorMessage(), QStringLiteral("UNIQUE constraint failed: Schueler.ID"));
     EXPECT_TRUE(Builder.Fieldnames().isEmpty());
     EXPECT_FALSE(Builder.DoAction());
 }
