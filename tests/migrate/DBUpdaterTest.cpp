@@ -383,6 +383,14 @@ protected:
 
     int OtherProviderScriptID() const { return GetParam() == tdbSQLite ? 4 : 3; }
 
+    // What the updater records for a statement on the table NoSuchTable.
+    QString MissingTableError() const
+    {
+        return QStringLiteral("EUniError ")
+               + (GetParam() == tdbSQLite ? QStringLiteral("no such table: NoSuchTable")
+                                          : QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(FDst.Database()));
+    }
+
     void CreateVersionTable(TVersionTable Kind, const QString& Value = QString())
     {
         switch (Kind) {
@@ -459,10 +467,7 @@ TEST_P(DBUpdateRunTest, RunsTheDueScriptsInVersionOrderAndStoresEachVersion)
 
     // The failed script is recorded without counting; its version was written all the same.
     const QString error = TDBUpdater::LastError();
-    EXPECT_EQ(S(error), S(QStringLiteral("EUniError ") + (GetParam() == tdbSQLite
-                                                            ? QStringLiteral("no such table: NoSuchTable")
-                                                            : QStringLiteral("Table '%1.NoSuchTable' doesn't exist")
-                                                                  .arg(FDst.Database()))));
+    EXPECT_EQ(S(error), S(MissingTableError()));
     EXPECT_EQ(TDBUpdater::ErrorCount(), before);
 
     // Up to date: a second run has nothing to do.
@@ -624,7 +629,7 @@ TEST_P(DBUpdateRunTest, ExecuteUpdateScriptChecksTheRowAndTheDatabaseSystem)
     EXPECT_EQ(updater.ExecuteUpdateScript(16, false), GetParam() == tdbSQLite);
 
     EXPECT_FALSE(updater.ExecuteUpdateScript(QStringLiteral("INSERT INTO NoSuchTable (X) VALUES (2)")));
-    EXPECT_TRUE(TDBUpdater::LastError().startsWith(QStringLiteral("EUniError "))) << S(TDBUpdater::LastError());
+    EXPECT_EQ(S(TDBUpdater::LastError()), S(MissingTableError()));
 
     QStringList expected = {QStringLiteral("zero"), QStringLiteral("ignored-1")};
     if (GetParam() == tdbSQLite)

@@ -275,7 +275,7 @@ TEST_F(SQLUpdInsModes, UnknownModeInsertsAfterAFailedUpdateAndKeepsItsMessage)
     Collect(1, "Anna");
     Builder.SetUpdateCondition(QStringLiteral("NoSuchColumn=1"));
     EXPECT_TRUE(Builder.Execute());
-    EXPECT_TRUE(Builder.ErrorMessage().contains(QStringLiteral("NoSuchColumn"))) << Builder.ErrorMessage().toStdString();
+    EXPECT_EQ(Builder.ErrorMessage(), QStringLiteral("no such column: NoSuchColumn"));
     EXPECT_EQ(Builder.DefaultMode(), uiInsert);
     EXPECT_EQ(NameOf(1), QStringLiteral("Anna"));
 }
