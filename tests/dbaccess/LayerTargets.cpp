@@ -151,7 +151,7 @@ QString FirebirdPrimaryKeyOfT(TUniConnection& Conn)
     return q.FieldByName(QStringLiteral("N")).AsString();
 }
 
-// The layer joins the lines of Firebird's status vector with " - ".
+// Qt's Firebird driver joins the lines of the server's status vector with " - ".
 TDatabaseAnswer FirebirdAnswer(TMistake Mistake, TUniConnection& Conn)
 {
     switch (Mistake) {
