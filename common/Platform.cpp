@@ -9,10 +9,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <psapi.h>
 #include <shlobj.h>
 #ifdef _MSC_VER
 #pragma comment(lib, "shell32.lib")
 #pragma comment(lib, "ole32.lib")
+#pragma comment(lib, "psapi.lib")
 #endif
 #else
 #include <QStandardPaths>
@@ -97,4 +99,25 @@ bool RunsUnderDebugger()
 void SetDebugModeOverride(std::optional<bool> DebugMode)
 {
     DebugModeOverride = DebugMode;
+}
+
+qint64 PeakResidentKiB()
+{
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0;
+    return qint64(counters.PeakWorkingSetSize / 1024);
+#else
+    // The high-water mark of the resident set, "VmHWM:    12345 kB". Files in /proc report the
+    // size 0, so the file is read whole rather than line by line up to its "end".
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+#endif
 }

@@ -28,3 +28,6 @@ Qt::CaseSensitivity FileNameCaseSensitivity();
 bool RunsUnderDebugger();
 // Lets tests switch debug mode on or off; nullopt asks the system again.
 void SetDebugModeOverride(std::optional<bool> DebugMode);
+
+// The most memory this process has held resident so far, in KiB; 0 when the system does not say.
+qint64 PeakResidentKiB();

@@ -538,7 +538,7 @@ TEST_F(KladdeConnector, SuccessClearsTheEarlierMessage)
     TKladdeConnector connector(&conn);
     connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
     EXPECT_FALSE(connector.Connect());
-    EXPECT_FALSE(connector.ErrorMessage().isEmpty());
+    EXPECT_EQ(S(connector.ErrorMessage()), S(QStringLiteral("The database file \"%1\" does not exist").arg(db)));
     SqliteDatabase(QStringLiteral("later.db3"));
     EXPECT_TRUE(connector.Connect());
     EXPECT_TRUE(connector.ErrorMessage().isEmpty());
@@ -555,10 +555,11 @@ TEST_F(KladdeConnector, ReadingConnectionStringConnectsWhenNeeded)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Provider Name=SQLite;Database=") + db)) << S(text);
     EXPECT_EQ(Occurrences(text, QStringLiteral("Use Unicode=True")), 1) << S(text);
 
-    connector.SetConnectionString(QStringLiteral("Provider Name=SQLite;Database=") + File(QStringLiteral("missing.db3")));
+    const QString missing = File(QStringLiteral("missing.db3"));
+    connector.SetConnectionString(QStringLiteral("Provider Name=SQLite;Database=") + missing);
     EXPECT_FALSE(conn.Connected()) << "writing the connect string closes the connection";
     EXPECT_TRUE(connector.ConnectionString().isEmpty());
-    EXPECT_FALSE(connector.ErrorMessage().isEmpty());
+    EXPECT_EQ(S(connector.ErrorMessage()), S(QStringLiteral("The database file \"%1\" does not exist").arg(missing)));
 }
 
 TEST_F(KladdeConnector, ProvidersMissingHereFailWithTheLayersMessage)
@@ -664,6 +665,12 @@ TEST_P(KladdeConnectorServer, ConnectsWithTheRightPasswordOnly)
         EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 1);
     }
 
+    // The server's refusal; MariaDB sees the client at the loopback address it is reached at.
+    const QString refused = QLatin1String(GetParam()) == QLatin1String("FIREBIRD")
+                                ? QStringLiteral("Your user name and password are not defined. Ask your database "
+                                                 "administrator to set up a Firebird login.")
+                                : QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)")
+                                      .arg(server.User, server.Host);
     const struct
     {
         const char* Name;
@@ -680,7 +687,7 @@ TEST_P(KladdeConnectorServer, ConnectsWithTheRightPasswordOnly)
         EXPECT_FALSE(ConnectWith(conn, connector, server, c.Stored));
         EXPECT_FALSE(conn.Connected());
         EXPECT_EQ(S(conn.Password()), S(c.Clear));
-        EXPECT_FALSE(connector.ErrorMessage().isEmpty());
+        EXPECT_EQ(S(connector.ErrorMessage()), S(refused));
         EXPECT_EQ(S(connector.ErrorMessage()), S(DirectConnectMessage(conn)));
     }
 }

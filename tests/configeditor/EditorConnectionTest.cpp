@@ -58,9 +58,10 @@ void ExpectSuccess(const TShownDialog& Shown)
     EXPECT_EQ(Shown.Buttons, TMsgDlgButtons(mbOK));
 }
 
-void ExpectFailure(const TShownDialog& Shown, const QString& LayerText)
+// The box shows the layer's message LayerText, which is expected to be the database's DatabaseText.
+void ExpectFailure(const TShownDialog& Shown, const QString& LayerText, const QString& DatabaseText)
 {
-    EXPECT_FALSE(LayerText.isEmpty());
+    EXPECT_EQ(LayerText, DatabaseText);
     EXPECT_EQ(Shown.Text, FailurePrefix + LayerText);
     EXPECT_EQ(Shown.Type, mtError);
     EXPECT_EQ(Shown.Buttons, TMsgDlgButtons(mbOK));
@@ -114,7 +115,7 @@ TEST_F(EditorConnectionTest, MissingSQLiteFileReportsThePlainAttemptsError)
     w.Type(QStringLiteral("edDBFile"), path);
     for (const bool direct : {true, false}) {
         w.SetChecked(QStringLiteral("chbxDirectSQLite"), direct);
-        ExpectFailure(TestConnection(w), layerText);
+        ExpectFailure(TestConnection(w), layerText, QStringLiteral("The database file \"%1\" does not exist").arg(path));
     }
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -137,7 +138,8 @@ TEST_F(EditorConnectionTest, AccessFiles)
     w.Type(QStringLiteral("edDBFile"), missing);
     ExpectFailure(TestConnection(w),
                   LayerMessage(QStringLiteral("Access"), {}, 0, missing, QStringLiteral("Administrator"),
-                               QStringLiteral("wombel")));
+                               QStringLiteral("wombel")),
+                  QStringLiteral("The database file \"%1\" does not exist").arg(missing));
 }
 
 // What each format's test hands the connection, whether the database answers or not.
@@ -193,8 +195,11 @@ TEST_F(EditorConnectionTest, MariaDBServer)
         ExpectSuccess(TestConnection(w));
 
         EnterServer(w, format, srv, srv.Password + QStringLiteral("-falsch"));
-        ExpectFailure(TestConnection(w), LayerMessage(QStringLiteral("MySQL"), srv.Host, srv.Port, srv.Database, srv.User,
-                                                      srv.Password + QStringLiteral("-falsch")));
+        // The server sees the client at the loopback address it is reached at.
+        ExpectFailure(TestConnection(w),
+                      LayerMessage(QStringLiteral("MySQL"), srv.Host, srv.Port, srv.Database, srv.User,
+                                   srv.Password + QStringLiteral("-falsch")),
+                      QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)").arg(srv.User, srv.Host));
     }
 }
 
@@ -222,6 +227,9 @@ TEST_F(EditorConnectionTest, FirebirdServer)
     ExpectSuccess(TestConnection(w));
 
     EnterServer(w, QStringLiteral("FIREBIRD"), srv, srv.Password + QStringLiteral("-falsch"));
-    ExpectFailure(TestConnection(w), LayerMessage(QStringLiteral("InterBase"), srv.Host, srv.Port, srv.Database, srv.User,
-                                                  srv.Password + QStringLiteral("-falsch")));
+    ExpectFailure(TestConnection(w),
+                  LayerMessage(QStringLiteral("InterBase"), srv.Host, srv.Port, srv.Database, srv.User,
+                               srv.Password + QStringLiteral("-falsch")),
+                  QStringLiteral("Your user name and password are not defined. Ask your database administrator to set "
+                                 "up a Firebird login."));
 }

@@ -11,11 +11,14 @@
 
 namespace {
 
-QString ConnectMessage(TUniConnection& Conn)
+// The message of a failed Connect, and its native code in Code; empty after a success.
+QString ConnectMessage(TUniConnection& Conn, int* Code = nullptr)
 {
     try {
         Conn.Connect();
     } catch (const EUniError& e) {
+        if (Code)
+            *Code = e.ErrorCode();
         return e.Message();
     }
     return QString();
@@ -161,7 +164,8 @@ TEST_F(SqliteFile, ReadOnlyModeRefusesWrites)
         conn.ExecSQL(QStringLiteral("insert into K values (2, 'zwei')"));
         FAIL() << "a read-only connection must refuse the insert";
     } catch (const EUniError& e) {
-        EXPECT_TRUE(e.Message().contains(QLatin1String("readonly"))) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("attempt to write a readonly database"));
+        EXPECT_EQ(e.ErrorCode(), 8) << "SQLITE_READONLY";
     }
 }
 
@@ -187,7 +191,9 @@ TEST_F(SqliteFile, AFileThatIsNoDatabaseFailsAtConnect)
     TUniConnection conn;
     conn.SetProviderName(QStringLiteral("SQLite"));
     conn.SetDatabase(file.fileName());
-    EXPECT_FALSE(ConnectMessage(conn).isEmpty());
+    int code = 0;
+    EXPECT_EQ(ConnectMessage(conn, &code), QStringLiteral("file is not a database"));
+    EXPECT_EQ(code, 26) << "SQLITE_NOTADB";
     EXPECT_FALSE(conn.Connected());
 }
 
@@ -202,12 +208,17 @@ TEST(ServerConnect, MariaDBRefusesAWrongPasswordAndAMissingDatabase)
     conn.Disconnect();
 
     conn.SetPassword(QStringLiteral("falsch"));
-    EXPECT_TRUE(ConnectMessage(conn).contains(QLatin1String("Access denied"))) << ConnectMessage(conn).toStdString();
+    int code = 0;
+    // The server sees the client at the loopback address it is reached at.
+    EXPECT_EQ(ConnectMessage(conn, &code),
+              QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)").arg(server.User, server.Host));
+    EXPECT_EQ(code, 1045);
     EXPECT_FALSE(conn.Connected());
 
     conn.SetPassword(server.Password);
     conn.SetDatabase(QStringLiteral("gibt_es_nicht"));
-    EXPECT_TRUE(ConnectMessage(conn).contains(QLatin1String("gibt_es_nicht"))) << ConnectMessage(conn).toStdString();
+    EXPECT_EQ(ConnectMessage(conn, &code), QStringLiteral("Unknown database 'gibt_es_nicht'"));
+    EXPECT_EQ(code, 1049);
 }
 
 TEST(ServerConnect, FirebirdRefusesAWrongPasswordAndAMissingDatabase)
@@ -220,13 +231,18 @@ TEST(ServerConnect, FirebirdRefusesAWrongPasswordAndAMissingDatabase)
     conn.Disconnect();
 
     conn.SetPassword(QStringLiteral("falsch"));
-    const QString wrong = ConnectMessage(conn);
-    EXPECT_TRUE(wrong.contains(QLatin1String("password"), Qt::CaseInsensitive)) << wrong.toStdString();
+    int code = 0;
+    EXPECT_EQ(ConnectMessage(conn, &code), QStringLiteral("Your user name and password are not defined. Ask your "
+                                                          "database administrator to set up a Firebird login."));
+    EXPECT_EQ(code, -902);
     EXPECT_FALSE(conn.Connected());
 
     conn.SetPassword(server.Password);
     conn.SetDatabase(server.Database + QStringLiteral(".fehlt.fdb"));
-    EXPECT_FALSE(ConnectMessage(conn).isEmpty());
+    EXPECT_EQ(ConnectMessage(conn, &code), QStringLiteral("I/O error during \"open\" operation for file \"%1\" - Error "
+                                                          "while trying to open file - No such file or directory")
+                                               .arg(conn.Database()));
+    EXPECT_EQ(code, -902);
     EXPECT_FALSE(conn.Connected());
 }
 

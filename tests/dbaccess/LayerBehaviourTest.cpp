@@ -1,4 +1,6 @@
-// The database access layer's behaviour, run once per database system that can run here.
+// The database access layer's behaviour, run once per database system. Reading behaviours run on
+// every system that can be reached here; writing behaviours on those that take changes. A system
+// that cannot run a behaviour skips it with the reason.
 
 #include "EUniError.h"
 #include "LayerTargets.h"
@@ -9,27 +11,41 @@
 #include "TUniTable.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Behaviours that only read.
 class LayerBehaviour : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
     {
-        const TLayerTarget& target = LayerTargets()[GetParam()];
+        if (!Target().Unavailable.isEmpty())
+            GTEST_SKIP() << Target().Unavailable.toStdString();
         QString why;
-        if (!target.Setup(Conn, why)) {
+        if (!Target().Setup(Conn, why)) {
             if (ServersRequired())
-                FAIL() << target.Name.toStdString() << ": " << why.toStdString();
-            GTEST_SKIP() << target.Name.toStdString() << " not available: " << why.toStdString();
+                FAIL() << Target().Name.toStdString() << ": " << why.toStdString();
+            GTEST_SKIP() << Target().Name.toStdString() << " not available: " << why.toStdString();
         }
         Conn.Connect();
-        Conn.ExecSQL(target.CreateTable);
+        if (Target().Writes())
+            Conn.ExecSQL(Target().CreateTable);
     }
 
-    // Inserts a row through named parameters.
+    const TLayerTarget& Target() const { return LayerTargets()[GetParam()]; }
+    const TKnownTable& Table() const { return Target().Table; }
+
+    // A name as SQL has to write it: quoted in the dialect when it is no plain identifier.
+    QString Sql(const QString& Name)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        return plain.match(Name).hasMatch() ? Name : Conn.Session().QuoteIdentifier(Name);
+    }
+
+    // Inserts a row into T through named parameters.
     void InsertRow(int Id, const QVariant& Name, const QVariant& Big = QVariant())
     {
         TUniSQL cmd(&Conn);
@@ -40,15 +56,49 @@ protected:
         cmd.Execute();
     }
 
+    // The rows to read, in order: where the target writes, Count rows written into T now (ID i,
+    // Name "Ni"); elsewhere those of the target's file.
+    QList<QPair<QVariant, QString>> RowsToRead(int Count)
+    {
+        if (!Target().Writes())
+            return Table().Rows;
+        QList<QPair<QVariant, QString>> rows;
+        for (int i = 1; i <= Count; ++i) {
+            InsertRow(i, QStringLiteral("N%1").arg(i));
+            rows.append({i, QStringLiteral("N%1").arg(i)});
+        }
+        return rows;
+    }
+
     qint64 Count(const QString& Where = QString())
     {
         TUniQuery q(&Conn);
-        q.SetSQL(QStringLiteral("select count(*) as N from T") + (Where.isEmpty() ? QString() : QStringLiteral(" where ") + Where));
+        q.SetSQL(QStringLiteral("select count(*) as N from ") + Sql(Table().Name)
+                 + (Where.isEmpty() ? QString() : QStringLiteral(" where ") + Where));
         q.Open();
         return q.FieldByName(QStringLiteral("N")).AsLargeInt();
     }
 
+    // Expects Error to be the database's answer to Mistake.
+    void ExpectAnswer(const EUniError& Error, const TDatabaseAnswer& Expected)
+    {
+        EXPECT_EQ(Error.Message().toStdString(), Expected.Message.toStdString());
+        EXPECT_EQ(Error.ErrorCode(), Expected.Code) << Error.Message().toStdString();
+    }
+
     TUniConnection Conn;
+};
+
+// Behaviours that write; they run where the target takes changes.
+class LayerBehaviourWriting : public LayerBehaviour
+{
+protected:
+    void SetUp() override
+    {
+        if (Target().Unavailable.isEmpty() && !Target().Writes())
+            GTEST_SKIP() << Target().Name.toStdString() << ": " << Target().ReadOnly.toStdString();
+        LayerBehaviour::SetUp();
+    }
 };
 
 std::string TargetName(const ::testing::TestParamInfo<int>& Info)
@@ -62,31 +112,146 @@ const QString kNonBmp = QStringLiteral("Emoji \U0001F600 Zeichen");
 TEST_P(LayerBehaviour, FieldTypesOfEveryColumnKind)
 {
     TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select * from T"));
+    q.SetSQL(QStringLiteral("select * from %1 where 1=0").arg(Sql(Table().Name)));
     q.Open();
     ASSERT_TRUE(q.Eof());
-    struct Expected {
-        const char* Name;
-        TFieldType Type;
-        int Size;
-    };
-    const Expected expected[] = {
-        {"ID", ftInteger, 0},    {"Name", ftWideString, 50}, {"Note", ftWideMemo, 0}, {"Big", ftLargeint, 0},
-        {"F", ftFloat, 0},       {"Amount", ftBCD, 0},       {"D", ftDate, 0},        {"DT", ftDateTime, 0},
-        {"Flag", ftBoolean, 0},  {"Pic", ftBlob, 0},         {"Small", ftSmallint, 0},
-    };
-    ASSERT_EQ(q.FieldCount(), int(std::size(expected)));
-    for (const auto& e : expected) {
+    ASSERT_EQ(q.FieldCount(), int(Table().Columns.size()));
+    for (const TExpectedColumn& e : Table().Columns) {
         const TField& f = q.FieldByName(QString::fromLatin1(e.Name));
         EXPECT_EQ(FieldTypeName(f.DataType()), FieldTypeName(e.Type)) << e.Name << " native " << f.NativeType().toStdString();
-        if (e.Size)
+        if (e.Size) {
             EXPECT_EQ(f.Size(), e.Size) << e.Name;
+        }
+        if (e.Required) {
+            EXPECT_EQ(f.Required(), *e.Required) << e.Name;
+        }
     }
-    EXPECT_TRUE(q.FieldByName(QStringLiteral("Name")).Required());
-    EXPECT_FALSE(q.FieldByName(QStringLiteral("Note")).Required());
 }
 
-TEST_P(LayerBehaviour, ValuesSurviveAppendPostAndReadBack)
+TEST_P(LayerBehaviour, NullsReadAsNull)
+{
+    QVariant key = Table().NullRow;
+    if (Target().Writes()) {
+        InsertRow(1, QStringLiteral("nur Name"));
+        key = 1;
+    }
+    if (key.isNull())
+        GTEST_SKIP() << Target().Name.toStdString() << ": the file holds no NULL";
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select * from %1 where %2 = :K").arg(Sql(Table().Name), Sql(Table().OrderBy)));
+    q.ParamByName(QStringLiteral("K")).SetValue(key);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    for (const QString& name : Table().NullFields) {
+        const TField& f = q.FieldByName(name);
+        EXPECT_TRUE(f.IsNull()) << name.toStdString();
+        EXPECT_EQ(f.AsString(), QString()) << name.toStdString();
+    }
+}
+
+TEST_P(LayerBehaviour, RowsStreamInOrderAndFirstRestarts)
+{
+    const auto rows = RowsToRead(250);
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select %1, %2 from %3 order by %1").arg(Sql(Table().OrderBy), Sql(Table().Shown), Sql(Table().Name)));
+    q.Open();
+    int seen = 0;
+    for (; !q.Eof(); q.Next(), ++seen) {
+        ASSERT_LT(seen, rows.size());
+        ASSERT_EQ(q.FieldByName(Table().OrderBy).AsString(), rows[seen].first.toString());
+        ASSERT_EQ(q.FieldByName(Table().Shown).AsString(), rows[seen].second);
+    }
+    EXPECT_EQ(seen, rows.size());
+    q.First();
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName(Table().OrderBy).AsString(), rows[0].first.toString());
+    EXPECT_EQ(q.FieldByName(Table().Shown).AsString(), rows[0].second);
+}
+
+TEST_P(LayerBehaviour, QueriesWhileAnotherResultIsBeingRead)
+{
+    const auto rows = RowsToRead(300);
+    TUniQuery outer(&Conn);
+    outer.SetSQL(QStringLiteral("select %1 from %2 order by %1").arg(Sql(Table().OrderBy), Sql(Table().Name)));
+    outer.Open();
+    // Three look-ups spread over the result.
+    const int every = qMax(1, int(rows.size()) / 3);
+    int seen = 0;
+    int looked = 0;
+    for (; !outer.Eof(); outer.Next()) {
+        ++seen;
+        if (seen % every == every / 2) {
+            TUniQuery inner(&Conn);
+            inner.SetSQL(QStringLiteral("select %1 from %2 where %3 = :K").arg(Sql(Table().Shown), Sql(Table().Name), Sql(Table().OrderBy)));
+            inner.ParamByName(QStringLiteral("K")).SetValue(outer.FieldByName(Table().OrderBy).Value());
+            inner.Open();
+            EXPECT_EQ(inner.FieldByName(Table().Shown).AsString(), rows.value(seen - 1).second);
+            ++looked;
+        }
+    }
+    EXPECT_EQ(seen, rows.size());
+    EXPECT_EQ(looked, 3);
+}
+
+TEST_P(LayerBehaviour, QueryErrorsCarryTheDatabaseMessage)
+{
+    const auto rows = RowsToRead(1);
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("selec * fron T"));
+    try {
+        q.Open();
+        FAIL() << "syntax error expected";
+    } catch (const EUniError& e) {
+        ExpectAnswer(e, Target().Answer(mkSyntax, Conn));
+    }
+    EXPECT_FALSE(q.Active());
+    q.SetSQL(QStringLiteral("select * from NoSuchTable"));
+    try {
+        q.Open();
+        FAIL() << "unknown table expected";
+    } catch (const EUniError& e) {
+        ExpectAnswer(e, Target().Answer(mkMissingTable, Conn));
+    }
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(Count(), rows.size()) << "the connection stays usable";
+}
+
+TEST_P(LayerBehaviour, KeyFieldsAndRowCountOfATable)
+{
+    const auto rows = RowsToRead(5);
+    TUniTable table(&Conn);
+    table.SetTableName(Sql(Table().Name));
+    table.Prepare();
+    table.Open();
+    EXPECT_EQ(table.KeyFieldNames(), Table().PrimaryKey);
+    EXPECT_EQ(Count(), rows.size());
+}
+
+TEST_P(LayerBehaviour, DataTypeMapRuleOverridesTheFieldType)
+{
+    if (Target().Writes())
+        InsertRow(1, QStringLiteral("x"), qlonglong(Table().RuleValue));
+    Conn.DataTypeMap().AddDBTypeRule(Conn.ProviderName(), Table().RuleType, Table().RuleFieldType, false);
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select %1 from %2 order by %3").arg(Sql(Table().RuleField), Sql(Table().Name), Sql(Table().OrderBy)));
+    q.Open();
+    EXPECT_EQ(FieldTypeName(q.FieldByName(Table().RuleField).DataType()), FieldTypeName(Table().RuleFieldType));
+    EXPECT_EQ(q.FieldByName(Table().RuleField).AsInteger(), Table().RuleValue);
+}
+
+TEST_P(LayerBehaviour, DisconnectClosesTheDatasets)
+{
+    RowsToRead(1);
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select * from ") + Sql(Table().Name));
+    q.Open();
+    Conn.Disconnect();
+    EXPECT_FALSE(q.Active());
+    q.Open(); // connects again on demand
+    EXPECT_FALSE(q.Eof());
+}
+
+TEST_P(LayerBehaviourWriting, ValuesSurviveAppendPostAndReadBack)
 {
     TUniQuery dst(&Conn);
     dst.SetSQL(QStringLiteral("select * from T where ID=-1"));
@@ -128,36 +293,7 @@ TEST_P(LayerBehaviour, ValuesSurviveAppendPostAndReadBack)
     EXPECT_TRUE(q.Eof());
 }
 
-TEST_P(LayerBehaviour, NullsReadAsNull)
-{
-    InsertRow(1, QStringLiteral("nur Name"));
-    TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select * from T"));
-    q.Open();
-    for (const char* name : {"Note", "Big", "F", "Amount", "D", "DT", "Flag", "Pic", "Small"}) {
-        const TField& f = q.FieldByName(QString::fromLatin1(name));
-        EXPECT_TRUE(f.IsNull()) << name;
-        EXPECT_EQ(f.AsString(), QString()) << name;
-    }
-}
-
-TEST_P(LayerBehaviour, RowsStreamInOrderAndFirstRestarts)
-{
-    for (int i = 1; i <= 250; ++i)
-        InsertRow(i, QStringLiteral("Name %1").arg(i), qlonglong(i) * 1000000000);
-    TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select ID, Big from T order by ID"));
-    q.Open();
-    int expected = 1;
-    for (; !q.Eof(); q.Next())
-        ASSERT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), expected++);
-    EXPECT_EQ(expected, 251);
-    q.First();
-    EXPECT_FALSE(q.Eof());
-    EXPECT_EQ(q.FieldByName(QStringLiteral("Big")).AsLargeInt(), Q_INT64_C(1000000000));
-}
-
-TEST_P(LayerBehaviour, QueriesAndCommandsWhileAnotherResultIsBeingRead)
+TEST_P(LayerBehaviourWriting, CommandsWhileAnotherResultIsBeingRead)
 {
     for (int i = 1; i <= 300; ++i)
         InsertRow(i, QStringLiteral("N%1").arg(i));
@@ -167,22 +303,17 @@ TEST_P(LayerBehaviour, QueriesAndCommandsWhileAnotherResultIsBeingRead)
     int seen = 0;
     for (; !outer.Eof(); outer.Next()) {
         ++seen;
-        if (seen % 100 == 50) {
-            TUniQuery inner(&Conn);
-            inner.SetSQL(QStringLiteral("select Name from T where ID=:ID"));
-            inner.ParamByName(QStringLiteral("ID")).SetAsInteger(outer.FieldByName(QStringLiteral("ID")).AsInteger());
-            inner.Open();
-            EXPECT_EQ(inner.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("N%1").arg(seen));
+        if (seen % 100 == 50)
             InsertRow(1000 + seen, QStringLiteral("written while reading"));
-        }
     }
     EXPECT_EQ(seen, 300);
     EXPECT_EQ(Count(QStringLiteral("ID > 1000")), 3);
 }
 
-TEST_P(LayerBehaviour, FailedPostRaisesAndKeepsInsertStateUntilCancel)
+TEST_P(LayerBehaviourWriting, FailedPostRaisesAndKeepsInsertStateUntilCancel)
 {
     InsertRow(1, QStringLiteral("first"));
+    const TDatabaseAnswer duplicate = Target().Answer(mkDuplicateKey, Conn);
     TUniQuery dst(&Conn);
     dst.SetSQL(QStringLiteral("select * from T where ID=-1"));
     dst.Open();
@@ -193,7 +324,7 @@ TEST_P(LayerBehaviour, FailedPostRaisesAndKeepsInsertStateUntilCancel)
         dst.Post();
         FAIL() << "a duplicate key must not post";
     } catch (const EUniError& e) {
-        EXPECT_FALSE(e.Message().isEmpty());
+        ExpectAnswer(e, duplicate);
     }
     EXPECT_EQ(dst.State(), dsInsert);
     dst.Cancel();
@@ -201,21 +332,33 @@ TEST_P(LayerBehaviour, FailedPostRaisesAndKeepsInsertStateUntilCancel)
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_P(LayerBehaviour, RequiredFieldWithoutValueIsRefusedBeforeTheDatabaseIsAsked)
+TEST_P(LayerBehaviourWriting, RequiredFieldWithoutValueIsRefusedBeforeTheDatabaseIsAsked)
 {
     TUniQuery dst(&Conn);
     dst.SetSQL(QStringLiteral("select * from T where ID=-1"));
     dst.Open();
     dst.Append();
     dst.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
-    EXPECT_THROW(dst.Post(), EUniError);
+    try {
+        dst.Post();
+        FAIL() << "the layer must refuse the row";
+    } catch (const EUniError& e) {
+        // The layer names the field as the database reports it ("NAME" in Firebird).
+        const QString name = dst.FieldByName(QStringLiteral("Name")).FieldName();
+        ExpectAnswer(e, {QStringLiteral("Field '%1' must have a value").arg(name), 0});
+    }
     dst.FieldByName(QStringLiteral("Name")).SetRequired(false);
-    EXPECT_THROW(dst.Post(), EUniError) << "the database itself refuses the NULL";
+    try {
+        dst.Post();
+        FAIL() << "the database itself refuses the NULL";
+    } catch (const EUniError& e) {
+        ExpectAnswer(e, Target().Answer(mkNullRequired, Conn));
+    }
     dst.Cancel();
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_P(LayerBehaviour, EditAndPostUpdateTheRowByItsKey)
+TEST_P(LayerBehaviourWriting, EditAndPostUpdateTheRowByItsKey)
 {
     InsertRow(1, QStringLiteral("alt"));
     InsertRow(2, QStringLiteral("bleibt"));
@@ -230,7 +373,7 @@ TEST_P(LayerBehaviour, EditAndPostUpdateTheRowByItsKey)
     EXPECT_EQ(Count(QStringLiteral("Name='bleibt'")), 1);
 }
 
-TEST_P(LayerBehaviour, ExplicitTransactionsCommitAndRollBack)
+TEST_P(LayerBehaviourWriting, ExplicitTransactionsCommitAndRollBack)
 {
     Conn.StartTransaction();
     EXPECT_TRUE(Conn.InTransaction());
@@ -244,14 +387,14 @@ TEST_P(LayerBehaviour, ExplicitTransactionsCommitAndRollBack)
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_P(LayerBehaviour, ATransactionTheDatabaseEndedByItselfIsNoticed)
+TEST_P(LayerBehaviourWriting, ATransactionTheDatabaseEndedByItselfIsNoticed)
 {
     Conn.StartTransaction();
     InsertRow(1, QStringLiteral("verloren"));
     EXPECT_FALSE(Conn.TransactionLost());
     EXPECT_TRUE(Conn.InTransaction());
     // Firebird never ends a transaction on its own, and its statements cannot end one either.
-    if (LayerTargets()[GetParam()].Name == QLatin1String("Firebird"))
+    if (Target().Name == QLatin1String("Firebird"))
         return;
     // What a database does after some errors: the transaction is gone, the connection does not know.
     Conn.Session().Execute(QStringLiteral("ROLLBACK"), {});
@@ -265,7 +408,7 @@ TEST_P(LayerBehaviour, ATransactionTheDatabaseEndedByItselfIsNoticed)
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_P(LayerBehaviour, AutoCommitOffKeepsChangesInAnOpenTransaction)
+TEST_P(LayerBehaviourWriting, AutoCommitOffKeepsChangesInAnOpenTransaction)
 {
     Conn.SetAutoCommit(false);
     InsertRow(1, QStringLiteral("offen"));
@@ -279,24 +422,26 @@ TEST_P(LayerBehaviour, AutoCommitOffKeepsChangesInAnOpenTransaction)
     EXPECT_EQ(Count(), 1) << "switching AutoCommit on commits the open transaction";
 }
 
-TEST_P(LayerBehaviour, CommandErrorsCarryTheDatabaseMessage)
+TEST_P(LayerBehaviourWriting, CommandErrorsCarryTheDatabaseMessage)
 {
     InsertRow(1, QStringLiteral("eins"));
     try {
         Conn.ExecSQL(QStringLiteral("selec * fron T"));
         FAIL() << "syntax error expected";
     } catch (const EUniError& e) {
-        EXPECT_FALSE(e.Message().isEmpty());
+        ExpectAnswer(e, Target().Answer(mkSyntax, Conn));
     }
-    EXPECT_THROW(InsertRow(1, QStringLiteral("doppelt")), EUniError);
-    TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select * from NoSuchTable"));
-    EXPECT_THROW(q.Open(), EUniError);
-    EXPECT_FALSE(q.Active());
+    const TDatabaseAnswer duplicate = Target().Answer(mkDuplicateKey, Conn);
+    try {
+        InsertRow(1, QStringLiteral("doppelt"));
+        FAIL() << "duplicate key expected";
+    } catch (const EUniError& e) {
+        ExpectAnswer(e, duplicate);
+    }
     EXPECT_EQ(Count(), 1) << "the connection stays usable";
 }
 
-TEST_P(LayerBehaviour, RowsAffectedAndKeyFields)
+TEST_P(LayerBehaviourWriting, RowsAffectedByChanges)
 {
     for (int i = 1; i <= 5; ++i)
         InsertRow(i, QStringLiteral("x"));
@@ -308,39 +453,9 @@ TEST_P(LayerBehaviour, RowsAffectedAndKeyFields)
     q.SetSQL(QStringLiteral("delete from T where ID = 99"));
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 0);
-
-    TUniTable table(&Conn);
-    table.SetTableName(QStringLiteral("T"));
-    table.Prepare();
-    table.Open();
-    const QStringList keys = table.KeyFieldNames();
-    ASSERT_EQ(keys.size(), 1);
-    EXPECT_EQ(keys[0].toUpper(), QStringLiteral("ID"));
 }
 
-TEST_P(LayerBehaviour, DataTypeMapRuleOverridesTheFieldType)
-{
-    InsertRow(1, QStringLiteral("x"), qlonglong(5));
-    Conn.DataTypeMap().AddDBTypeRule(Conn.ProviderName(), QStringLiteral("Bigint"), ftInteger, false);
-    TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select Big from T"));
-    q.Open();
-    EXPECT_EQ(q.FieldByName(QStringLiteral("Big")).DataType(), ftInteger);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("Big")).AsInteger(), 5);
-}
-
-TEST_P(LayerBehaviour, DisconnectClosesTheDatasets)
-{
-    InsertRow(1, QStringLiteral("x"));
-    TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select * from T"));
-    q.Open();
-    Conn.Disconnect();
-    EXPECT_FALSE(q.Active());
-    q.Open(); // connects again on demand
-    EXPECT_FALSE(q.Eof());
-}
-
-INSTANTIATE_TEST_SUITE_P(Databases, LayerBehaviour, ::testing::Range(0, 3), TargetName);
+INSTANTIATE_TEST_SUITE_P(Databases, LayerBehaviour, ::testing::Range(0, int(LayerTargets().size())), TargetName);
+INSTANTIATE_TEST_SUITE_P(Databases, LayerBehaviourWriting, ::testing::Range(0, int(LayerTargets().size())), TargetName);
 
 } // namespace

@@ -465,7 +465,7 @@ TEST_F(MySqlStreamErrorTest, FailureMidStreamThrowsAndFreesTheConnection)
                 ++Count;
         } catch (const EUniError& Error) {
             Code = Error.ErrorCode();
-            EXPECT_FALSE(Error.Message().isEmpty());
+            EXPECT_EQ(Error.Message(), QStringLiteral("Query execution was interrupted"));
         }
         EXPECT_FALSE(Stream.Pending());
         EXPECT_FALSE(Stream.Fetch(Row));

@@ -40,15 +40,29 @@ struct TServerKind
     const char* CountTables;
     const char* Charset;
     const char* ExpectedCharset;
+    // Qt's error text for a wrong password to the server, and the server's native code.
+    QString (*WrongPassword)(const TTestServer&);
+    const char* WrongPasswordCode;
 };
 
 const TServerKind Kinds[] = {
     {"MariaDB", TestMariaDB, FreshMariaDBDatabase, OpenMariaDB, "SELECT 1",
      "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()",
-     "SELECT @@character_set_database", "utf8mb4"},
+     "SELECT @@character_set_database", "utf8mb4",
+     // The server sees the client at the loopback address it is reached at.
+     [](const TTestServer& Server) {
+         return QStringLiteral("Access denied for user '%1'@'%2' (using password: YES) QMYSQL: Unable to connect")
+             .arg(Server.User, Server.Host);
+     },
+     "1045"},
     {"Firebird", TestFirebird, FreshFirebirdDatabase, OpenFirebird, "SELECT 1 FROM RDB$DATABASE",
      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0",
-     "SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE", "UTF8"},
+     "SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE", "UTF8",
+     [](const TTestServer&) {
+         return QStringLiteral("Your user name and password are not defined. Ask your database administrator to set "
+                               "up a Firebird login. Error opening database");
+     },
+     "-902"},
 };
 
 // Keeps the discovered test names short ("... # GetParam() = MariaDB").
@@ -106,7 +120,8 @@ TEST_P(TestServersTest, WrongPasswordIsRefused)
     srv.Password += QStringLiteral("-wrong");
     QSqlDatabase db = Open(srv);
     EXPECT_FALSE(db.isOpen());
-    EXPECT_FALSE(db.lastError().text().isEmpty());
+    EXPECT_EQ(db.lastError().text(), GetParam().WrongPassword(srv));
+    EXPECT_EQ(db.lastError().nativeErrorCode(), QLatin1String(GetParam().WrongPasswordCode));
 }
 
 TEST_P(TestServersTest, FreshDatabasesAreEmptySeparateAndUnicode)

@@ -194,8 +194,7 @@ TEST(DBUpdaterFileTest, AFailedProbeIsOnlyRecorded)
     TDBUpdater updater(path);
     EXPECT_TRUE(notices.Texts.isEmpty()) << S(notices.Texts);
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 1);
-    EXPECT_TRUE(TDBUpdater::LastError().startsWith(QStringLiteral("EUniError "))) << S(TDBUpdater::LastError());
-    EXPECT_TRUE(TDBUpdater::LastError().contains(QStringLiteral("App_Config_"))) << S(TDBUpdater::LastError());
+    EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError no such table: App_Config_");
 }
 
 TEST(DBUpdaterFileTest, DefaultFileNameIsTheProgramFoldersKeytabs)
@@ -257,8 +256,7 @@ TEST(DBUpdaterFileTest, SafeSQLFormsRecordAndCountFailures)
     EXPECT_FALSE(query->Active());
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 1);
     const QString first = TDBUpdater::LastError();
-    EXPECT_TRUE(first.startsWith(QStringLiteral("EUniError "))) << S(first);
-    EXPECT_TRUE(first.contains(QStringLiteral("NoSuchTable"))) << S(first);
+    EXPECT_EQ(S(first), "EUniError no such table: NoSuchTable");
 
     EXPECT_TRUE(updater.SafeSQL(*query, QStringLiteral("select Key_ from App_Config_ order by Key_")));
     EXPECT_TRUE(query->Active());
@@ -270,7 +268,7 @@ TEST(DBUpdaterFileTest, SafeSQLFormsRecordAndCountFailures)
     EXPECT_FALSE(updater.SafeSQL(QStringLiteral("delete from App_Config_")));
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 2);
     EXPECT_NE(TDBUpdater::LastError(), first);
-    EXPECT_TRUE(TDBUpdater::LastError().startsWith(QStringLiteral("EUniError "))) << S(TDBUpdater::LastError());
+    EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError attempt to write a readonly database");
     EXPECT_EQ(updater.GetField(QStringLiteral("select count(*) as N from App_Config_"), QStringLiteral("N")),
               QStringLiteral("5"));
 
@@ -307,8 +305,7 @@ TEST(DBUpdaterFileTest, IntegerSettingsReadAndRefuseToWrite)
     EXPECT_EQ(TDBUpdater::ErrorCount(), before) << "nothing is written without ASaveDefaultValue";
     EXPECT_EQ(updater.GetIntProperty(QStringLiteral("X"), 5, true), 5);
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 1);
-    EXPECT_TRUE(TDBUpdater::LastError().contains(QStringLiteral("readonly"), Qt::CaseInsensitive))
-        << S(TDBUpdater::LastError());
+    EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError attempt to write a readonly database");
     EXPECT_EQ(updater.GetIntProperty(QStringLiteral("X"), 6, false), 6);
 
     EXPECT_EQ(updater.Version1(), 3);
@@ -386,6 +383,14 @@ protected:
 
     int OtherProviderScriptID() const { return GetParam() == tdbSQLite ? 4 : 3; }
 
+    // What the updater records for a statement on the table NoSuchTable.
+    QString MissingTableError() const
+    {
+        return QStringLiteral("EUniError ")
+               + (GetParam() == tdbSQLite ? QStringLiteral("no such table: NoSuchTable")
+                                          : QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(FDst.Database()));
+    }
+
     void CreateVersionTable(TVersionTable Kind, const QString& Value = QString())
     {
         switch (Kind) {
@@ -462,8 +467,7 @@ TEST_P(DBUpdateRunTest, RunsTheDueScriptsInVersionOrderAndStoresEachVersion)
 
     // The failed script is recorded without counting; its version was written all the same.
     const QString error = TDBUpdater::LastError();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("EUniError "))) << S(error);
-    EXPECT_TRUE(error.contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive)) << S(error);
+    EXPECT_EQ(S(error), S(MissingTableError()));
     EXPECT_EQ(TDBUpdater::ErrorCount(), before);
 
     // Up to date: a second run has nothing to do.
@@ -625,7 +629,7 @@ TEST_P(DBUpdateRunTest, ExecuteUpdateScriptChecksTheRowAndTheDatabaseSystem)
     EXPECT_EQ(updater.ExecuteUpdateScript(16, false), GetParam() == tdbSQLite);
 
     EXPECT_FALSE(updater.ExecuteUpdateScript(QStringLiteral("INSERT INTO NoSuchTable (X) VALUES (2)")));
-    EXPECT_TRUE(TDBUpdater::LastError().startsWith(QStringLiteral("EUniError "))) << S(TDBUpdater::LastError());
+    EXPECT_EQ(S(TDBUpdater::LastError()), S(MissingTableError()));
 
     QStringList expected = {QStringLiteral("zero"), QStringLiteral("ignored-1")};
     if (GetParam() == tdbSQLite)
@@ -700,7 +704,7 @@ TEST(DBUpdaterOwnModuleTest, UpdaterFilesWithoutUsableScripts)
         const int before = TDBUpdater::ErrorCount();
         EXPECT_FALSE(updater.ExecuteUpdate(true));
         EXPECT_EQ(TDBUpdater::ErrorCount(), before + 1);
-        EXPECT_TRUE(TDBUpdater::LastError().contains(QStringLiteral("SQLData"))) << S(TDBUpdater::LastError());
+        EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError no such table: SQLData");
     }
     {
         // A "SQLData" without "Ignore" is a broken file, which the caller gets to know.

@@ -113,9 +113,9 @@ TEST(ProviderModuleErrors, FreshModuleCannotOpenAQueryAndSaysWhy)
     TdmProvider dm;
     std::unique_ptr<TUniQuery> q = dm.GetQuery();
     EXPECT_FALSE(dm.SafeSQL_Open(*q, QStringLiteral("select * from Kladde_Verwaltung")));
-    const QString prefix = DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError ");
-    EXPECT_TRUE(dm.LastSQLError().startsWith(prefix)) << S(dm.LastSQLError());
-    EXPECT_GT(dm.LastSQLError().size(), prefix.size()) << "the layer's message is part of the entry";
+    EXPECT_EQ(S(dm.LastSQLError()), S(DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError "
+                                                                          "No database provider is set for the connection")))
+        << "the layer's message is part of the entry";
     // The field lookups of a caller fail afterwards; the updater relies on that.
     EXPECT_EQ(q->FindField(QStringLiteral("Version3")), nullptr);
 }
@@ -191,6 +191,8 @@ TEST(ProviderModuleErrors, TransactionOperationsRecordTheirFailures)
         {CT_COMMIT, [](TdmProvider& Dm) { return Dm.SafeSQL_Execute(QStringLiteral("delete from T"), false, false); },
          false, " Error in TdmProvider.SafeSQL_Execute EUniError "},
     };
+    const QDateTime now(QDate(2024, 3, 5), QTime(13, 5, 9));
+    TFixedNow clock(now);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
         const TTransactionErrorCase& c = cases[i];
@@ -200,7 +202,8 @@ TEST(ProviderModuleErrors, TransactionOperationsRecordTheirFailures)
         if (*c.Recorded) {
             const QStringList entries = Entries(dm.LastSQLError());
             ASSERT_EQ(entries.size(), 1) << S(dm.LastSQLError());
-            EXPECT_TRUE(entries[0].contains(QLatin1String(c.Recorded))) << S(entries[0]);
+            EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now) + QLatin1String(c.Recorded)
+                                       + QStringLiteral("No database provider is set for the connection")));
         } else {
             EXPECT_TRUE(dm.LastSQLError().isEmpty()) << S(dm.LastSQLError());
         }
@@ -373,12 +376,13 @@ TEST_F(ProviderModule, FailedCommitIsRecordedAndTheTransactionStaysOpen)
                                         "references T (ID) deferrable initially deferred)"));
     ASSERT_TRUE(Dm.StartTransaction(true));
     Dm.conKladde.ExecSQL(QStringLiteral("insert into Child values (1, 99)"));
+    const QDateTime now(QDate(2024, 3, 5), QTime(13, 5, 9));
+    TFixedNow clock(now);
     EXPECT_FALSE(Dm.CommitTransaction());
     const QStringList entries = Entries(Dm.LastSQLError());
     ASSERT_EQ(entries.size(), 1) << S(Dm.LastSQLError());
-    EXPECT_TRUE(entries[0].contains(QLatin1String(" Error in TdmProvider.CommitTransaction EUniError ")))
-        << S(entries[0]);
-    EXPECT_TRUE(entries[0].contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive)) << S(entries[0]);
+    EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now) + QStringLiteral(" Error in TdmProvider.CommitTransaction EUniError "
+                                                                   "FOREIGN KEY constraint failed")));
     EXPECT_TRUE(Dm.conKladde.InTransaction());
     EXPECT_TRUE(Dm.RollbackTransaction());
     EXPECT_FALSE(Dm.conKladde.InTransaction());
@@ -415,10 +419,12 @@ TEST_F(ProviderModule, IndexListOfAKeyedTable)
 
 TEST_F(ProviderModule, NewIdFailureIsRecordedAndRaises)
 {
+    const QDateTime now(QDate(2024, 3, 5), QTime(13, 5, 9));
+    TFixedNow clock(now);
     EXPECT_THROW(Dm.GetNewID_ForAccessDB(QStringLiteral("Missing"), QStringLiteral("ID")), EUniError);
     const QStringList entries = Entries(Dm.LastSQLError());
     ASSERT_EQ(entries.size(), 1) << S(Dm.LastSQLError());
-    EXPECT_TRUE(entries[0].contains(QLatin1String(" Error in SafeSQL_Open EUniError "))) << S(entries[0]);
+    EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError no such table: Missing")));
 }
 
 TEST_F(ProviderModule, LoginHandlerSwitchesThePromptOff)

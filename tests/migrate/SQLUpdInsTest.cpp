@@ -253,7 +253,7 @@ TEST_F(SQLUpdInsModes, UnknownModeSettlesOnInsertWhenTheUpdateChangesNothing)
 
     Collect(1, "Berta");
     EXPECT_FALSE(Builder.Execute()) << "insert mode now: the row exists";
-    EXPECT_FALSE(Builder.ErrorMessage().isEmpty());
+    EXPECT_EQ(Builder.ErrorMessage(), QStringLiteral("UNIQUE constraint failed: Schueler.ID"));
     EXPECT_TRUE(Builder.Fieldnames().isEmpty());
     EXPECT_FALSE(Builder.DoAction());
 }
@@ -275,7 +275,7 @@ TEST_F(SQLUpdInsModes, UnknownModeInsertsAfterAFailedUpdateAndKeepsItsMessage)
     Collect(1, "Anna");
     Builder.SetUpdateCondition(QStringLiteral("NoSuchColumn=1"));
     EXPECT_TRUE(Builder.Execute());
-    EXPECT_TRUE(Builder.ErrorMessage().contains(QStringLiteral("NoSuchColumn"))) << Builder.ErrorMessage().toStdString();
+    EXPECT_EQ(Builder.ErrorMessage(), QStringLiteral("no such column: NoSuchColumn"));
     EXPECT_EQ(Builder.DefaultMode(), uiInsert);
     EXPECT_EQ(NameOf(1), QStringLiteral("Anna"));
 }

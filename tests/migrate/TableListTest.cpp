@@ -213,7 +213,7 @@ TEST(TableList, UnreadableFileRaises)
         LoadTextLines(path);
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(path)) << Std(e.Message());
+        EXPECT_EQ(Std(e.Message()), Std(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path)));
     }
 }
 

@@ -53,7 +53,7 @@ TEST(TransactionHandler, WithoutConnectionNothingIsExecuted)
     EXPECT_FALSE(handler.InTransaction());
     handler.SetShowError(true);
     EXPECT_FALSE(handler.DoExecute(QStringLiteral("update T set Name='x'")));
-    EXPECT_FALSE(handler.MessageText().isEmpty());
+    EXPECT_EQ(handler.MessageText(), QStringLiteral("Für die Ausführung von SQL-Befehlen ist keine Datenbankverbindung gesetzt"));
     ASSERT_EQ(notifier.Messages.size(), 1);
     EXPECT_EQ(notifier.Messages[0], handler.MessageText());
 
@@ -93,6 +93,28 @@ protected:
         const qint64 n = CountRows(Other, Where);
         Other.Disconnect();
         return n;
+    }
+
+    // The database's message for a second row of T with the ID 1.
+    QString DuplicateKeyOfT()
+    {
+        switch (GetParam()) {
+        case tdbSQLite:
+            return QStringLiteral("UNIQUE constraint failed: T.ID");
+        case tdbMariaDB:
+            return QStringLiteral("Duplicate entry '1' for key 'PRIMARY'");
+        case tdbFirebird: {
+            // Firebird names the key constraint itself ("INTEG_2").
+            TUniQuery q(&Other);
+            q.SetSQL(QStringLiteral("select trim(RDB$CONSTRAINT_NAME) as N from RDB$RELATION_CONSTRAINTS "
+                                    "where RDB$RELATION_NAME = 'T' and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+            q.Open();
+            return QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"%1\" on table \"T\" - "
+                                  "Problematic key value is (\"ID\" = 1)")
+                .arg(q.FieldByName(QStringLiteral("N")).AsString());
+        }
+        }
+        return QString();
     }
 
     TUniConnection Conn;
@@ -158,7 +180,7 @@ TEST_P(TransactionStates, FailingStatementRollsBackAndKeepsItsMessage)
     EXPECT_FALSE(Handler.DoExecute(QStringLiteral("insert into T (ID, Name) values (1, 'doppelt')"), nrec));
     EXPECT_EQ(nrec, -5);
     const QString message = Handler.MessageText();
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(message, DuplicateKeyOfT());
     EXPECT_FALSE(Handler.InTransaction());
     EXPECT_EQ(CountRows(Conn, QStringLiteral("ID=3")), 0) << "the open transaction was rolled back";
 
@@ -266,8 +288,7 @@ TEST_F(FailingCommit, StatementIsReportedAsFailedAndRolledBack)
     TRecordingNotifier notifier;
     Handler.SetShowError(true);
     EXPECT_FALSE(Handler.DoExecute(QStringLiteral("insert into C values (1, 99)")));
-    EXPECT_TRUE(Handler.MessageText().contains(QStringLiteral("FOREIGN KEY"), Qt::CaseInsensitive))
-        << Handler.MessageText().toStdString();
+    EXPECT_EQ(Handler.MessageText(), QStringLiteral("FOREIGN KEY constraint failed"));
     EXPECT_EQ(notifier.Messages, QStringList{Handler.MessageText()});
     EXPECT_FALSE(Handler.InTransaction());
     EXPECT_EQ(ChildRows(), 0);

@@ -235,7 +235,7 @@ TEST_F(MessageListTest, FailedWriteRaisesAndKeepsTheWindow)
         w->btnSaveClick();
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(target)) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(target));
     }
     EXPECT_TRUE(w->Filename().isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "uCrypt.h"
 #include "uKladdeConnector.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -17,14 +18,15 @@ namespace {
 
 using MigrationConnectionTest = MigrationWindowTest;
 
-// What the connector reports when it cannot connect with ConfigFile.
-QString ConnectorError(const QString& ConfigFile)
+// What the connector reports when it cannot connect with ConfigFile; expected to be the database's
+// message Expected.
+QString ConnectorError(const QString& ConfigFile, const QString& Expected)
 {
     TUniConnection conn;
     TKladdeConnector connector(&conn);
     connector.SetConnectionFile(ConfigFile);
     EXPECT_FALSE(connector.Connect()) << ConfigFile.toStdString();
-    EXPECT_FALSE(connector.ErrorMessage().isEmpty());
+    EXPECT_EQ(connector.ErrorMessage(), Expected);
     return connector.ErrorMessage();
 }
 
@@ -52,8 +54,10 @@ TEST_F(MigrationConnectionTest, EachOutcomeOfTheConnectionTest)
     const TSampleDatabases db(folder);
     // A database file in a folder that does not exist cannot be opened.
     const QString broken = folder + QStringLiteral("/kaputt.kdbcfg");
-    WriteSQLiteConfig(broken, folder + QStringLiteral("/fehlt/kladde.sqlite"));
-    const QString brokenError = ConnectorError(broken);
+    const QString missing = folder + QStringLiteral("/fehlt/kladde.sqlite");
+    WriteSQLiteConfig(broken, missing);
+    const QString brokenError =
+        ConnectorError(broken, QStringLiteral("The database file \"%1\" does not exist").arg(QDir::toNativeSeparators(missing)));
 
     TMigrationWindow w(folder);
     w.Show();
@@ -107,7 +111,10 @@ TEST_F(MigrationConnectionTest, AFailingServerIsReportedWithTheConnectorsMessage
                        .arg(server.Database, server.User, Encrypt(server.Password + QStringLiteral("-falsch")))
                        .toLatin1());
     }
-    const QString error = ConnectorError(wrongPassword);
+    // The server sees the client at the loopback address it is reached at.
+    const QString error = ConnectorError(
+        wrongPassword,
+        QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)").arg(server.User, server.Host));
 
     TMigrationWindow w(folder);
     w.Show();

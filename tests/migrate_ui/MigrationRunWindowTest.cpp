@@ -159,7 +159,7 @@ TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
     EXPECT_EQ(caption, QStringLiteral("Migrations-Fehler"));
     EXPECT_EQ(lines, w.Run().ErrorList());
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Extra: "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Extra: NOT NULL constraint failed: Extra.Name"));
     EXPECT_EQ(w.Find<QLabel>(QStringLiteral("lblErr"))->text(), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Migrationsfehler.log")));
 }
@@ -281,8 +281,7 @@ TEST_F(MigrationRunWindowTest, UnattendedRunWithPresetFiles)
 
     const QStringList log = FileLines(folder + QStringLiteral("/Migrationsfehler.log"));
     ASSERT_EQ(log.size(), 2) << log.join(u'|').toStdString();
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Extra: "))) << log[0].toStdString();
-    EXPECT_TRUE(log[0].contains(QStringLiteral("NOT NULL"))) << log[0].toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("Extra: NOT NULL constraint failed: Extra.Name"));
     EXPECT_TRUE(log[1].isEmpty());
     EXPECT_EQ(CountRows(db.Destination, QStringLiteral("Extra")), 1);
     EXPECT_EQ(CountRows(db.Destination, QStringLiteral("Schueler")), CountRows(db.Source, QStringLiteral("Schueler")));

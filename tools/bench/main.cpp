@@ -6,28 +6,16 @@
 // Without --connect the table goes into a temporary SQLite file.
 
 #include "EUniError.h"
+#include "Platform.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
-
-// Peak resident memory of this process in KiB (Linux); 0 where it cannot be read.
-qint64 PeakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
 
 void Fill(TUniConnection& Conn, qint64 Rows, QTextStream& Out)
 {
@@ -90,7 +78,7 @@ int main(int argc, char** argv)
         } catch (const EUniError&) {
         }
         Fill(conn, rows, out);
-        const qint64 before = PeakMemoryKiB();
+        const qint64 before = PeakResidentKiB();
         QElapsedTimer timer;
         timer.start();
         TUniQuery q(&conn);
@@ -105,7 +93,7 @@ int main(int argc, char** argv)
         const double seconds = timer.elapsed() / 1000.0;
         out << conn.ProviderName() << ": read " << seen << " rows in " << seconds << " s ("
             << qint64(seen / qMax(seconds, 0.001)) << " rows/s), checksum " << qint64(sum) << "\n";
-        out << "peak memory before the read: " << before << " KiB, after: " << PeakMemoryKiB() << " KiB\n";
+        out << "peak memory before the read: " << before << " KiB, after: " << PeakResidentKiB() << " KiB\n";
         conn.ExecSQL(QStringLiteral("drop table BenchRows"));
     } catch (const Exception& e) {
         QTextStream(stderr) << "kladde-bench-stream: " << e.Message() << "\n";

@@ -29,12 +29,14 @@ int main(int argc, char** argv)
         QStringList tables = conn.GetTableNames();
         tables.sort(Qt::CaseInsensitive);
         for (const QString& table : tables) {
+            // Names such as "Asset Items" or "Order Details" are only read as one name when quoted.
+            const QString quoted = conn.Session().QuoteIdentifier(table);
             TUniQuery count(&conn);
-            count.SetSQL(QStringLiteral("select count(*) as Anzahl from ") + table);
+            count.SetSQL(QStringLiteral("select count(*) as Anzahl from ") + quoted);
             count.Open();
             out << table << " (" << count.FieldByName(QStringLiteral("Anzahl")).AsLargeInt() << " rows)\n";
             TUniQuery columns(&conn);
-            columns.SetSQL(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
+            columns.SetSQL(QStringLiteral("select * from ") + quoted + QStringLiteral(" where 1=0"));
             columns.Open();
             for (int i = 0; i < columns.FieldCount(); ++i) {
                 const TField* f = columns.Fields(i);
