@@ -25,18 +25,24 @@ namespace {
 std::optional<bool> DebugModeOverride;
 
 #ifndef Q_OS_WIN
+// The value of the line "Key:  value" of /proc/self/status, without blanks; empty when there is
+// none. Files in /proc report the size 0, so the file is read whole rather than line by line up
+// to its "end" (which a line-wise reading would find at once).
+QByteArray ProcStatusValue(const QByteArray& Key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(Key + ':'))
+            return line.mid(Key.size() + 1).trimmed();
+    return QByteArray();
+}
+
 // Linux names the process that traces this one in /proc/self/status; 0 means none.
 bool TracedByDebugger()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
-        if (line.startsWith("TracerPid:"))
-            return line.mid(10).trimmed().toLongLong() != 0;
-    }
-    return false;
+    return ProcStatusValue("TracerPid").toLongLong() != 0;
 }
 #endif
 
@@ -110,14 +116,7 @@ qint64 PeakResidentKiB()
         return 0;
     return qint64(counters.PeakWorkingSetSize / 1024);
 #else
-    // The high-water mark of the resident set, "VmHWM:    12345 kB". Files in /proc report the
-    // size 0, so the file is read whole rather than line by line up to its "end".
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
+    // The high-water mark of the resident set, "VmHWM:    12345 kB".
+    return ProcStatusValue("VmHWM").split(' ').first().toLongLong();
 #endif
 }

@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 TEST(Platform, PeakResidentMemoryGrowsOnceALargeAllocationIsTouched)
@@ -22,5 +29,29 @@ TEST(Platform, PeakResidentMemoryGrowsOnceALargeAllocationIsTouched)
     const qint64 after = PeakResidentKiB();
     EXPECT_GE(after, before + 64 * 1024) << "before: " << before << " KiB";
 }
+
+#ifndef Q_OS_WIN
+TEST(Platform, AProcessTracedLikeByADebuggerKnowsIt)
+{
+    SetDebugModeOverride(std::nullopt);
+    EXPECT_FALSE(RunsUnderDebugger());
+    // The child asks to be traced, stops until this process, its tracer, lets it go on, and
+    // answers in its exit code.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        _exit(RunsUnderDebugger() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ptrace(PTRACE_CONT, child, nullptr, nullptr);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the traced child did not see its tracer";
+}
+#endif
 
 } // namespace
