@@ -79,8 +79,9 @@ TEST_P(LayerBehaviour, FieldTypesOfEveryColumnKind)
     for (const auto& e : expected) {
         const TField& f = q.FieldByName(QString::fromLatin1(e.Name));
         EXPECT_EQ(FieldTypeName(f.DataType()), FieldTypeName(e.Type)) << e.Name << " native " << f.NativeType().toStdString();
-        if (e.Size)
+        if (e.Size) {
             EXPECT_EQ(f.Size(), e.Size) << e.Name;
+        }
     }
     EXPECT_TRUE(q.FieldByName(QStringLiteral("Name")).Required());
     EXPECT_FALSE(q.FieldByName(QStringLiteral("Note")).Required());
