@@ -2,15 +2,23 @@
 BUILD   ?= build
 CMAKE   ?= cmake
 JOBS    ?= $(shell nproc)
+# More configure options, e.g. CMAKE_FLAGS=-DKLADDE_WERROR=ON as CI builds. When given they are
+# applied to an existing build folder too; the folder's cache keeps them for later runs.
+CMAKE_FLAGS ?=
 
 .PHONY: all build configure setup demo test bench clean
 
 all: build
 
 $(BUILD)/build.ninja:
-	$(CMAKE) -S . -B $(BUILD) -G Ninja
+	$(CMAKE) -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+ifeq ($(strip $(CMAKE_FLAGS)),)
 configure: $(BUILD)/build.ninja
+else
+configure:
+	$(CMAKE) -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+endif
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)

@@ -111,7 +111,7 @@ void TSQLiteSession::ApplyDeclaredType(const QString& Declared, TColumnInfo& Col
     };
     if (base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR") || base == QLatin1String("CHAR")
         || base == QLatin1String("NCHAR") || base == QLatin1String("CHARACTER") || base == QLatin1String("VARYING CHARACTER")
-        || base == QLatin1String("TEXT") && size > 0)
+        || (base == QLatin1String("TEXT") && size > 0))
         size > 0 ? text(ftWideString) : text(ftWideMemo);
     else if (base.contains(QLatin1String("TEXT")) || base.contains(QLatin1String("CLOB")) || base == QLatin1String("MEMO"))
         Column.DataType = ftWideMemo;

@@ -543,6 +543,9 @@ TEST_F(MySqlStreamBufferTest, UnfinishedOrMultipleResultsLeaveTheConnectionReady
 
 TEST_F(MySqlStreamBufferTest, LargeReadKeepsMemoryFlat)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back for a while, so the peak is not the stream's";
+#endif
     constexpr int N = 200000;
     CreateNumbers(QStringLiteral("mss_large"), N);
     if (!ResetPeakResident() || !PeakResidentKb())

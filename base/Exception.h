@@ -12,7 +12,7 @@ public:
 
     const QString& Message() const { return FMessage; }
     // The name of the exception's class, as recorded in error texts ("EUniError ...").
-    virtual QString ClassName() const { return QStringLiteral("Exception"); }
+    virtual QString ClassName() const;
     const char* what() const noexcept override { return FUtf8.constData(); }
 
 private:
