@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc)
 # applied to an existing build folder too; the folder's cache keeps them for later runs.
 CMAKE_FLAGS ?=
 
-.PHONY: all build configure setup demo test bench clean
+.PHONY: all build configure setup demo test bench format clean
 
 all: build
 
@@ -34,6 +34,10 @@ test: setup build
 
 bench: build
 	@scripts/bench $(BUILD)
+
+# Formats every C++ file of the repository with .clang-format, in place.
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD)

@@ -11,6 +11,7 @@ namespace {
 // Groups whose text is no part of the document's text.
 bool IsSkippedDestination(const QString& Word)
 {
+    // clang-format off
     static const QStringList destinations = {
         QStringLiteral("fonttbl"),    QStringLiteral("colortbl"),   QStringLiteral("stylesheet"),
         QStringLiteral("info"),       QStringLiteral("pict"),       QStringLiteral("object"),
@@ -22,6 +23,7 @@ bool IsSkippedDestination(const QString& Word)
         // Numbering text for readers that cannot number lists; the control numbers them itself.
         QStringLiteral("pntext"),     QStringLiteral("listtext"),
     };
+    // clang-format on
     return destinations.contains(Word);
 }
 

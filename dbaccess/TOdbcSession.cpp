@@ -65,7 +65,8 @@ TOdbcSession::TOdbcSession(TKind Kind, const TConnectionSettings& Settings)
 
 QVector<TColumnInfo> TOdbcSession::Describe(QSqlQuery& Query)
 {
-    // ODBC type codes (sql.h / sqlext.h).
+    // ODBC type codes (sql.h / sqlext.h), and one line per code below.
+    // clang-format off
     enum { Char = 1, Numeric = 2, Decimal = 3, Integer = 4, SmallInt = 5, Float = 6, Real = 7, Double = 8,
            Date = 91, Time = 92, Timestamp = 93, VarChar = 12, LongVarChar = -1, Binary = -2, VarBinary = -3,
            LongVarBinary = -4, BigInt = -5, TinyInt = -6, Bit = -7, WChar = -8, WVarChar = -9, WLongVarChar = -10,
@@ -101,6 +102,7 @@ QVector<TColumnInfo> TOdbcSession::Describe(QSqlQuery& Query)
         case Guid: c.NativeType = QStringLiteral("UNIQUEIDENTIFIER"); c.DataType = ftWideString; c.Size = 38; break;
         default: c.NativeType = QStringLiteral("UNKNOWN"); c.DataType = ftWideMemo; break;
         }
+        // clang-format on
         if (c.AutoIncrement)
             c.DataType = ftAutoInc;
         columns.append(c);

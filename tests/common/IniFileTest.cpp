@@ -93,6 +93,7 @@ QByteArray BoolFile(const char* Value)
 
 const std::vector<TIniCase>& IniCases()
 {
+    // clang-format off
     static const std::vector<TIniCase> cases = {
         // Reading
         {"PlainValue", "[S]\r\nKey=Value\r\n", Read("S", "Key"), "Value", {}},
@@ -175,6 +176,7 @@ const std::vector<TIniCase>& IniCases()
                 Write("Kladdeconnection", "ProviderType", "MSACCESS"), Write("Kladdeconnection", "Database", "db")}),
          "", "[Other]\r\nk=v\r\n[Kladdeconnection]\r\nProviderName=MSACCESS\r\nProviderType=MSACCESS\r\nDatabase=db\r\n"},
     };
+    // clang-format on
     return cases;
 }
 

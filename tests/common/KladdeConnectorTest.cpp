@@ -155,6 +155,7 @@ TEST_F(KladdeConnector, ConfiguresTheConnectionFromTheFile)
         QString Password;
         QStringList Options;
     };
+    // clang-format off
     const TCase cases[] = {
         {"accdb in capitals, lower-case format",
          {{"ProviderName", "msaccess"}, {"ProviderType", "MSACCESS"}, {"Database", "C:\\Kladde\\KLADDE.ACCDB"}},
@@ -244,6 +245,7 @@ TEST_F(KladdeConnector, ConfiguresTheConnectionFromTheFile)
          "DB2", dbpUndefined, true, "",
          "Preset", server, 1433, "Kladde", "sa", "geheim", {}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TUniConnection conn;

@@ -42,6 +42,7 @@ struct TConfigCase {
 
 std::vector<TConfigCase> ConfigCases()
 {
+    // clang-format off
     return {
         {QStringLiteral("MSACCESS"), QStringLiteral("C:\\Schüler\\Kladde.accdb"), false, {}, {}, {}, {}, {}, {},
          {QStringLiteral("ProviderName=MSACCESS"), QStringLiteral("ProviderType=MSACCESS"),
@@ -74,6 +75,7 @@ std::vector<TConfigCase> ConfigCases()
           QStringLiteral("Port="), QStringLiteral("Database=/var/lib/firebird/kladde.fdb"), QStringLiteral("Username=SYSDBA"),
           QStringLiteral("Password=masterkey"), QStringLiteral("Direct=0")}},
     };
+    // clang-format on
 }
 
 bool IsFileFormat(const QString& Format)

@@ -32,6 +32,7 @@ TEST_F(EditorLayoutTest, WindowAndControlsAsDesigned)
         const char* Parent;
         int X, Y, Width; // -1: not fixed
     };
+    // clang-format off
     const Place places[] = {
         {"Label4", "pnlAcc", 0, 2, -1},          {"edDBFile", "pnlAcc", 0, 19, 411},
         {"chbxDirectSQLite", "pnlAcc", 0, 44, -1}, {"Label3", "pnlSQL", 5, 0, -1},
@@ -48,6 +49,7 @@ TEST_F(EditorLayoutTest, WindowAndControlsAsDesigned)
         {"pnlSQL", "GroupBox1", -1, -1, -1},     {"GroupBox1", "TForm1", -1, -1, -1},
         {"Panel1", "TForm1", -1, -1, -1},        {"lblCfgFile", "TForm1", -1, -1, -1},
     };
+    // clang-format on
     for (const Place& p : places) {
         const QWidget* widget = w.Find<QWidget>(QLatin1String(p.Name));
         ASSERT_NE(widget, nullptr) << p.Name;

@@ -91,6 +91,7 @@ TEST(SQLUpdInsStatements, LiteralsOfEachDatabaseSystem)
     const TScopedDefaultLocale german{QLocale(QLocale::German, QLocale::Germany)};
     const QVariant null;
     const QByteArray bytes("\x00\xFF\x27\x5C", 4);
+    // clang-format off
     const std::vector<TStatementCase> cases = {
         {"AccessInsertBracketsColumns", "Access", uiInsert,
          {{"ID", ftInteger, 5}, {"Name", ftWideString, QStringLiteral("O'Brien")}},
@@ -168,6 +169,7 @@ TEST(SQLUpdInsStatements, LiteralsOfEachDatabaseSystem)
          {{"Note", ftWideMemo, QStringLiteral("{\\rtf1 O'Brien}")}},
          "insert into Schueler (Note) values ('{\\rtf1 O''Brien}')"},
     };
+    // clang-format on
     for (const TStatementCase& c : cases)
         EXPECT_EQ(BuiltStatement(c).toStdString(), c.Expected) << c.Label;
 }

@@ -92,6 +92,7 @@ struct TTemplateCase
 
 TEST(SourceSelection, TemplatesForEveryKindOfChoice)
 {
+    // clang-format off
     const TTemplateCase cases[] = {
         {"nothing chosen", {}, FourClasses, {}, {}, {}, "", "", 0, 0, ""},
         {"all seven states", {0, 1, 2, 3, 4, 5, 6}, FourClasses, {}, {}, {}, "", "", 0, 0, ""},
@@ -116,6 +117,7 @@ TEST(SourceSelection, TemplatesForEveryKindOfChoice)
         {"class with a comma among three", {}, {"5,a", "6b", "7c"}, {"5,a"}, {}, {}, "", "'5,a'", 0, 0,
          "Schueler.Klasse IN ('5,a')"},
     };
+    // clang-format on
     for (const TTemplateCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TFakeControls controls;

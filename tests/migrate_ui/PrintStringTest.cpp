@@ -52,6 +52,7 @@ struct TPagingCase {
     QStringList Events; // the whole job when not empty
 };
 
+// clang-format off
 const TPagingCase PagingCases[] = {
     {"EmptyListPrintsOneEmptyPage", {}, {}, 5, 0, false, 0, 0, 1, {0}, {}, 0, "EndDoc",
      {"BeginDoc", "EndDoc"}},
@@ -83,6 +84,7 @@ const TPagingCase PagingCases[] = {
     {"FooterStopsOnLastPage", {}, {}, 5, 10, false, 0, 1, 0, {10}, {300, 300}, 120, "Abort",
      {"BeginDoc", "Header 1", "Footer 1", "Abort"}},
 };
+// clang-format on
 
 void PrintTo(const TPagingCase& Case, std::ostream* Out)
 {
