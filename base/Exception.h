@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 // Root of the exceptions the programs raise and catch. Callers that turn failures into results
 // ("safe" operations) catch Exception and its descendants only; anything else passes through.

@@ -6,14 +6,14 @@ using L = QLatin1String;
 
 // One row per system, in the order of TDBProviderType.
 const TDBSystem Systems[] = {
-    {dbpAccess, L("dbpAccess"), L("MSACCESS"), L(""), L("Access"), L("Access"), true, false, 0, u'[', u']',
-     L("-1"), L("0"), L("0x"), L(""), false, dlOdbcDate},
+    {dbpAccess, L("dbpAccess"), L("MSACCESS"), L(""), L("Access"), L("Access"), true, false, 0, u'[', u']', L("-1"),
+     L("0"), L("0x"), L(""), false, dlOdbcDate},
     {dbpSQLite, L("dbpSQLite"), L("SQLITE"), L(""), L("SQLite"), L("SQLite"), true, false, 0, u'"', u'"', L("1"),
      L("0"), L("X'"), L("'"), false, dlIsoDate},
     {dbpMSSQL, L("dbpMSSQL"), L("MSSQL"), L(""), L("SQL Server"), L("MSSQL"), false, true, 1433, u'[', u']', L("1"),
      L("0"), L("0x"), L(""), false, dlCompactDate},
-    {dbpFirebird, L("dbpFirebird"), L("FIREBIRD"), L(""), L("InterBase"), L("Firebird"), false, false, 3050, u'"',
-     u'"', L("TRUE"), L("FALSE"), L("x'"), L("'"), false, dlDateOnly},
+    {dbpFirebird, L("dbpFirebird"), L("FIREBIRD"), L(""), L("InterBase"), L("Firebird"), false, false, 3050, u'"', u'"',
+     L("TRUE"), L("FALSE"), L("x'"), L("'"), false, dlDateOnly},
     {dbpOracle, L("dbpOracle"), L("ORACLE"), L(""), L("Oracle"), L("Oracle"), false, false, 1521, u'"', u'"', L("1"),
      L("0"), L("hextoraw('"), L("')"), false, dlIsoDate},
     {dbpMySQL, L("dbpMySQL"), L("MYSQL"), L("MARIADB"), L("MySQL"), L("MySQL"), false, false, 3306, u'`', u'`', L("1"),

@@ -19,14 +19,10 @@ namespace {
 const EVP_CIPHER* EcbForKeyLength(qsizetype Length)
 {
     switch (Length) {
-    case 16:
-        return EVP_aes_128_ecb();
-    case 24:
-        return EVP_aes_192_ecb();
-    case 32:
-        return EVP_aes_256_ecb();
-    default:
-        return nullptr;
+    case 16: return EVP_aes_128_ecb();
+    case 24: return EVP_aes_192_ecb();
+    case 32: return EVP_aes_256_ecb();
+    default: return nullptr;
     }
 }
 
@@ -35,7 +31,7 @@ bool RunBlock(EVP_CIPHER_CTX* Context, const TAesBlockCipher::TBlock& In, TAesBl
 {
     int written = 0;
     return EVP_CipherUpdate(Context, Out.data(), &written, In.data(), TAesBlockCipher::BlockSize) == 1
-        && written == TAesBlockCipher::BlockSize;
+           && written == TAesBlockCipher::BlockSize;
 }
 
 } // namespace
@@ -47,9 +43,9 @@ TAesBlockCipher::TAesBlockCipher(const QByteArray& Key) : FContexts(std::make_un
         return;
     const auto* key = reinterpret_cast<const unsigned char*>(Key.constData());
     FValid = EVP_EncryptInit_ex(FContexts->Encrypt, cipher, nullptr, key, nullptr) == 1
-        && EVP_CIPHER_CTX_set_padding(FContexts->Encrypt, 0) == 1
-        && EVP_DecryptInit_ex(FContexts->Decrypt, cipher, nullptr, key, nullptr) == 1
-        && EVP_CIPHER_CTX_set_padding(FContexts->Decrypt, 0) == 1;
+             && EVP_CIPHER_CTX_set_padding(FContexts->Encrypt, 0) == 1
+             && EVP_DecryptInit_ex(FContexts->Decrypt, cipher, nullptr, key, nullptr) == 1
+             && EVP_CIPHER_CTX_set_padding(FContexts->Decrypt, 0) == 1;
 }
 
 TAesBlockCipher::~TAesBlockCipher() = default;

@@ -19,8 +19,7 @@ void AppendBlock(QByteArray& Out, const TAesBlockCipher::TBlock& Block)
 
 } // namespace
 
-TCBCxCipher::TCBCxCipher(const TAesBlockCipher& Cipher, const TBlock& Feedback)
-    : FCipher(Cipher), FFeedback(Feedback)
+TCBCxCipher::TCBCxCipher(const TAesBlockCipher& Cipher, const TBlock& Feedback) : FCipher(Cipher), FFeedback(Feedback)
 {
 }
 

@@ -31,14 +31,14 @@ bool IsSkippedDestination(const QString& Word)
 char16_t SymbolOf(const QString& Word)
 {
     static const QHash<QString, char16_t> symbols = {
-        {QStringLiteral("tab"), u'\t'},         {QStringLiteral("cell"), u'\t'},
-        {QStringLiteral("emdash"), 0x2014},     {QStringLiteral("endash"), 0x2013},
-        {QStringLiteral("emspace"), 0x2003},    {QStringLiteral("enspace"), 0x2002},
-        {QStringLiteral("qmspace"), 0x2005},    {QStringLiteral("bullet"), 0x2022},
-        {QStringLiteral("lquote"), 0x2018},     {QStringLiteral("rquote"), 0x2019},
-        {QStringLiteral("ldblquote"), 0x201C},  {QStringLiteral("rdblquote"), 0x201D},
-        {QStringLiteral("zwj"), 0x200D},        {QStringLiteral("zwnj"), 0x200C},
-        {QStringLiteral("ltrmark"), 0x200E},    {QStringLiteral("rtlmark"), 0x200F},
+        {QStringLiteral("tab"), u'\t'},        {QStringLiteral("cell"), u'\t'},
+        {QStringLiteral("emdash"), 0x2014},    {QStringLiteral("endash"), 0x2013},
+        {QStringLiteral("emspace"), 0x2003},   {QStringLiteral("enspace"), 0x2002},
+        {QStringLiteral("qmspace"), 0x2005},   {QStringLiteral("bullet"), 0x2022},
+        {QStringLiteral("lquote"), 0x2018},    {QStringLiteral("rquote"), 0x2019},
+        {QStringLiteral("ldblquote"), 0x201C}, {QStringLiteral("rdblquote"), 0x201D},
+        {QStringLiteral("zwj"), 0x200D},       {QStringLiteral("zwnj"), 0x200C},
+        {QStringLiteral("ltrmark"), 0x200E},   {QStringLiteral("rtlmark"), 0x200F},
     };
     return symbols.value(Word, 0);
 }
@@ -116,29 +116,16 @@ private:
         if (SkipsFallback())
             return;
         switch (first.unicode()) {
-        case u'*':
-            FState.Skip = true;
-            break;
+        case u'*': FState.Skip = true; break;
         case u'\r':
-        case u'\n':
-            Paragraph();
-            break;
-        case u'~':
-            Emit(QChar(0x00A0));
-            break;
-        case u'-':
-            Emit(QChar(0x00AD));
-            break;
-        case u'_':
-            Emit(QChar(0x2011));
-            break;
+        case u'\n': Paragraph(); break;
+        case u'~': Emit(QChar(0x00A0)); break;
+        case u'-': Emit(QChar(0x00AD)); break;
+        case u'_': Emit(QChar(0x2011)); break;
         case u'\\':
         case u'{':
-        case u'}':
-            Emit(first);
-            break;
-        default:
-            break;
+        case u'}': Emit(first); break;
+        default: break;
         }
     }
 

@@ -54,7 +54,8 @@ TConnectionFileValues ReadConnectionFile(const QString& FileName)
 void WriteConnectionFile(const QString& FileName, const TConnectionFileValues& Values)
 {
     const TDBSystem& system = DBSystem(Values.ProviderTypeOfName());
-    QList<QPair<QString, QString>> keys = {{ProviderNameKey, Values.ProviderName}, {ProviderTypeKey, Values.ProviderType}};
+    QList<QPair<QString, QString>> keys = {{ProviderNameKey, Values.ProviderName},
+                                           {ProviderTypeKey, Values.ProviderType}};
     if (system.FileDatabase) {
         keys.append({DatabaseKey, Values.Database});
         if (system.Type == dbpSQLite)

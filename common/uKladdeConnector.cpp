@@ -139,11 +139,9 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
     case dbpMySQL:
     case dbpNexusDB:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    case dbpUndefined: break;
     case dbpAccess:
-    case dbpSQLite:
-        break; // handled above
+    case dbpSQLite: break; // handled above
     }
 }
 
@@ -209,13 +207,16 @@ QString TKladdeConnector::ADOToUNIDACConnectionString(const QString& adostr)
         const QString dataSource = ValueOf(lines, QStringLiteral("Data Source"));
         const QString password = ValueOf(lines, QStringLiteral("Jet OLEDB:Database Password"));
         if (!password.isEmpty())
-            return QStringLiteral("Provider Name=Access;User ID=Administrator;Password=%1;Database=%2;Login Prompt=False")
+            return QStringLiteral(
+                       "Provider Name=Access;User ID=Administrator;Password=%1;Database=%2;Login Prompt=False")
                 .arg(password, dataSource);
-        return QStringLiteral("Provider Name=Access;User ID=Administrator;Database=%1;Login Prompt=False").arg(dataSource);
+        return QStringLiteral("Provider Name=Access;User ID=Administrator;Database=%1;Login Prompt=False")
+            .arg(dataSource);
     }
     if (provider.startsWith(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive))
-        return QStringLiteral("Provider Name=SQL Server;Data Source=%1;Initial Catalog=%2;Port=0;User ID=%3;Password=%4;"
-                              "Login Prompt=False")
+        return QStringLiteral(
+                   "Provider Name=SQL Server;Data Source=%1;Initial Catalog=%2;Port=0;User ID=%3;Password=%4;"
+                   "Login Prompt=False")
             .arg(ValueOf(lines, QStringLiteral("Data Source")), ValueOf(lines, QStringLiteral("Initial Catalog")),
                  ValueOf(lines, QStringLiteral("User ID")), ValueOf(lines, QStringLiteral("Password")));
     return QString();
@@ -287,14 +288,12 @@ void TKladdeConnector::ConnectionBeforeConnect(TUniConnection& Sender)
     case dbpAccess:
     case dbpSQLite:
     case dbpFirebird:
-    case dbpMySQL:
-        break;
+    case dbpMySQL: break;
     case dbpMSSQL:
     case dbpOracle:
     case dbpNexusDB:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        return;
+    case dbpUndefined: return;
     }
     const QString original = Sender.ConnectString();
     QString text = original;

@@ -116,8 +116,7 @@ QString AppGroupDir()
     return cache;
 }
 
-bool GetFileVersionNumbers(const QString& FileName, quint16& Major, quint16& Minor, quint16& Release,
-                           quint16& Build)
+bool GetFileVersionNumbers(const QString& FileName, quint16& Major, quint16& Minor, quint16& Release, quint16& Build)
 {
     static TVersionCache cache;
     Major = Minor = Release = Build = 0;

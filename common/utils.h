@@ -37,8 +37,7 @@ QString AppGroupDir();
 
 // The four version numbers of the program; FileName empty or the program file. Any other file has
 // no version here: the numbers are set to 0 and the result is false.
-bool GetFileVersionNumbers(const QString& FileName, quint16& Major, quint16& Minor, quint16& Release,
-                           quint16& Build);
+bool GetFileVersionNumbers(const QString& FileName, quint16& Major, quint16& Minor, quint16& Release, quint16& Build);
 // "major.minor.release.build" with WithBuild, else "major.minor.release"; empty without version.
 QString GetFileVersionText(const QString& FileName, bool WithBuild);
 // GetFileVersionText of the program file, with build.

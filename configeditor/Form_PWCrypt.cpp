@@ -2,9 +2,9 @@
 
 #include "Exception.h"
 #include "Platform.h"
-#include "TFilenameEdit.h"
 #include "TConnectionFile.h"
 #include "TDBSystem.h"
+#include "TFilenameEdit.h"
 #include "TNumericEdit.h"
 #include "uCrypt.h"
 #include "uKladdePassword.h"
@@ -91,8 +91,8 @@ int PortNumber(const QString& Text)
 TForm1::TForm1(const QStringList& Args, QWidget* Parent) : QWidget(Parent, Qt::Dialog), FArgs(Args)
 {
     setWindowTitle(QStringLiteral("Datenbankzugriff konfigurieren"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("Tahoma"), 9);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -167,9 +167,9 @@ void TForm1::CreateComponents()
 void TForm1::SetTabOrder()
 {
     // The group box before the buttons; in it the file panel, the server panel, the format panel.
-    const QList<QWidget*> order = {edDBFile->Edit(), chbxDirectSQLite, edUser,  edPW,    edServer,
+    const QList<QWidget*> order = {edDBFile->Edit(), chbxDirectSQLite, edUser,     edPW,     edServer,
                                    edPort,           edDatabase,       chbxDirect, edSchema, cbxDBFormat,
-                                   Button1,          btnConnect,       btnOpen, btnClose};
+                                   Button1,          btnConnect,       btnOpen,    btnClose};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -218,9 +218,9 @@ void TForm1::FormCreate()
     {
         const QSignalBlocker blocker(cbxDBFormat);
         cbxDBFormat->clear();
-        cbxDBFormat->addItems({DBSystem(dbpAccess).FormatKey, DBSystem(dbpMSSQL).FormatKey, DBSystem(dbpMySQL).FormatAlias,
-                               DBSystem(dbpMySQL).FormatKey, DBSystem(dbpFirebird).FormatKey,
-                               DBSystem(dbpSQLite).FormatKey});
+        cbxDBFormat->addItems({DBSystem(dbpAccess).FormatKey, DBSystem(dbpMSSQL).FormatKey,
+                               DBSystem(dbpMySQL).FormatAlias, DBSystem(dbpMySQL).FormatKey,
+                               DBSystem(dbpFirebird).FormatKey, DBSystem(dbpSQLite).FormatKey});
         cbxDBFormat->setCurrentIndex(-1);
     }
 
@@ -335,9 +335,7 @@ void TForm1::TestConnection()
         Connection.SetProviderName(providerName);
         Connection.SpecificOptions().SetValue(QStringLiteral("SQL Server.Provider"), QStringLiteral("prAuto"));
         break;
-    case dbpMySQL:
-        Connection.SetProviderName(providerName);
-        break;
+    case dbpMySQL: Connection.SetProviderName(providerName); break;
     case dbpFirebird:
         Connection.SetProviderName(providerName);
         Connection.SpecificOptions().SetValue(QStringLiteral("InterBase.ClientLibrary"),
@@ -346,8 +344,7 @@ void TForm1::TestConnection()
     case dbpOracle:
     case dbpNexusDB:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    case dbpUndefined: break;
     }
     Connection.SetServer(edServer->text());
     Connection.SetDatabase(edDatabase->text());

@@ -71,8 +71,8 @@ QString AccessDecimalText(const unsigned char* Data, int Scale)
 
 QString AccessGuidText(const unsigned char* Data)
 {
-    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                             qFromLittleEndian<quint32>(Data), unsigned(qFromLittleEndian<quint16>(Data + 4)),
+    return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", qFromLittleEndian<quint32>(Data),
+                             unsigned(qFromLittleEndian<quint16>(Data + 4)),
                              unsigned(qFromLittleEndian<quint16>(Data + 6)), Data[8], Data[9], Data[10], Data[11],
                              Data[12], Data[13], Data[14], Data[15]);
 }

@@ -37,6 +37,6 @@ TAccessFileSession::TAccessFileSession(const TConnectionSettings& Settings)
 
 qint64 TAccessFileSession::Execute(const QString& Sql, const QVector<QVariant>& Params)
 {
-    throw EUniError(QStringLiteral("Access files can only be read on this system; the change was not made to %1")
-                        .arg(FAccessPath));
+    throw EUniError(
+        QStringLiteral("Access files can only be read on this system; the change was not made to %1").arg(FAccessPath));
 }

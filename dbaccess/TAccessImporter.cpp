@@ -44,22 +44,25 @@ QString FileProblem(const QString& Path)
     if (!File.open(QIODevice::ReadOnly))
         return QStringLiteral("Datei kann nicht geöffnet werden (%1)").arg(File.errorString());
     const QByteArray Head = File.read(20);
-    if (Head.size() < 20 || !Head.startsWith(QByteArray("\0\1\0\0", 4)) ||
-        (Head.mid(4) != QByteArray("Standard Jet DB\0", 16) && Head.mid(4) != QByteArray("Standard ACE DB\0", 16)))
+    if (Head.size() < 20 || !Head.startsWith(QByteArray("\0\1\0\0", 4))
+        || (Head.mid(4) != QByteArray("Standard Jet DB\0", 16) && Head.mid(4) != QByteArray("Standard ACE DB\0", 16)))
         return QStringLiteral("keine Access-Datenbank");
     return {};
 }
 
-struct TMdbCloser {
+struct TMdbCloser
+{
     void operator()(MdbHandle* Mdb) const { mdb_close(Mdb); }
 };
-struct TTableFreer {
+struct TTableFreer
+{
     void operator()(MdbTableDef* Table) const { mdb_free_tabledef(Table); }
 };
 using TMdbPtr = std::unique_ptr<MdbHandle, TMdbCloser>;
 using TTablePtr = std::unique_ptr<MdbTableDef, TTableFreer>;
 
-struct TStatementFinalizer {
+struct TStatementFinalizer
+{
     void operator()(sqlite3_stmt* Stmt) const { sqlite3_finalize(Stmt); }
 };
 using TStatementPtr = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
@@ -89,34 +92,20 @@ QString DeclaredType(const MdbHandle* Mdb, const MdbColumn* Col)
     case MDB_TEXT:
         // The stored size counts bytes; since Access 2000 a character takes two.
         return QStringLiteral("TEXT(%1)").arg(IsJet3(Mdb) ? Col->col_size : Col->col_size / 2);
-    case MDB_MEMO:
-        return QStringLiteral("MEMO_TEXT");
-    case MDB_BYTE:
-        return QStringLiteral("BYTE");
-    case MDB_INT:
-        return QStringLiteral("INTEGER");
-    case MDB_LONGINT:
-        return Col->is_long_auto ? QStringLiteral("AUTOINCREMENT") : QStringLiteral("LONG");
-    case MDB_FLOAT:
-        return QStringLiteral("SINGLE");
-    case MDB_DOUBLE:
-        return QStringLiteral("DOUBLE");
-    case MDB_MONEY:
-        return QStringLiteral("CURRENCY_TEXT");
-    case MDB_DATETIME:
-        return QStringLiteral("DATETIME");
-    case MDB_BOOL:
-        return QStringLiteral("BOOLEAN");
-    case MDB_BINARY:
-        return QStringLiteral("BINARY(%1)").arg(Col->col_size);
-    case MDB_OLE:
-        return QStringLiteral("OLEOBJECT");
-    case MDB_REPID:
-        return QStringLiteral("GUID");
-    case MDB_NUMERIC:
-        return QStringLiteral("DECIMAL_TEXT(%1,%2)").arg(Col->col_prec).arg(Col->col_scale);
-    default:
-        return QStringLiteral("COMPLEX");
+    case MDB_MEMO: return QStringLiteral("MEMO_TEXT");
+    case MDB_BYTE: return QStringLiteral("BYTE");
+    case MDB_INT: return QStringLiteral("INTEGER");
+    case MDB_LONGINT: return Col->is_long_auto ? QStringLiteral("AUTOINCREMENT") : QStringLiteral("LONG");
+    case MDB_FLOAT: return QStringLiteral("SINGLE");
+    case MDB_DOUBLE: return QStringLiteral("DOUBLE");
+    case MDB_MONEY: return QStringLiteral("CURRENCY_TEXT");
+    case MDB_DATETIME: return QStringLiteral("DATETIME");
+    case MDB_BOOL: return QStringLiteral("BOOLEAN");
+    case MDB_BINARY: return QStringLiteral("BINARY(%1)").arg(Col->col_size);
+    case MDB_OLE: return QStringLiteral("OLEOBJECT");
+    case MDB_REPID: return QStringLiteral("GUID");
+    case MDB_NUMERIC: return QStringLiteral("DECIMAL_TEXT(%1,%2)").arg(Col->col_prec).arg(Col->col_scale);
+    default: return QStringLiteral("COMPLEX");
     }
 }
 
@@ -184,10 +173,10 @@ public:
             Columns << Quoted(Name(ColumnAt(FTable, I)->name));
             Placeholders << QStringLiteral("?");
         }
-        const QByteArray Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(Quoted(FTableName), Columns.join(QStringLiteral(", ")),
-                                        Placeholders.join(QStringLiteral(", ")))
-                                   .toUtf8();
+        const QByteArray Sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(Quoted(FTableName), Columns.join(QStringLiteral(", ")), Placeholders.join(QStringLiteral(", ")))
+                .toUtf8();
         sqlite3_stmt* Raw = nullptr;
         if (sqlite3_prepare_v2(FDest, Sql.constData(), int(Sql.size()), &Raw, nullptr) != SQLITE_OK)
             SQLiteFailed();
@@ -254,7 +243,8 @@ private:
 
         // libmdb copies each piece to the column's bind buffer; lent for this read only, so that
         // mdb_fetch_row does not convert the field to text.
-        struct TLend {
+        struct TLend
+        {
             MdbColumn* Col;
             ~TLend() { Col->bind_ptr = nullptr; }
         } Lend{Col};
@@ -310,9 +300,7 @@ private:
         auto Fixed = [Size](int Needed) { return Size >= Needed; };
 
         switch (Col->col_type) {
-        case MDB_TEXT:
-            BindText(Stmt, Param, Text(Chars, Size));
-            break;
+        case MDB_TEXT: BindText(Stmt, Param, Text(Chars, Size)); break;
         case MDB_MEMO: {
             const QByteArray Value = LongValue(Col, *Field);
             BindText(Stmt, Param, Text(Value.constData(), Value.size()));
@@ -323,9 +311,7 @@ private:
             BindBlob(Stmt, Param, Value.constData(), Value.size());
             break;
         }
-        case MDB_BINARY:
-            BindBlob(Stmt, Param, Chars, Size);
-            break;
+        case MDB_BINARY: BindBlob(Stmt, Param, Chars, Size); break;
         case MDB_BYTE:
             if (Fixed(1))
                 sqlite3_bind_int64(Stmt, Param, Raw[0]);
@@ -366,9 +352,7 @@ private:
             if (Fixed(17))
                 BindText(Stmt, Param, AccessDecimalText(Raw, Col->col_scale));
             break;
-        default:
-            BindBlob(Stmt, Param, Chars, Size);
-            break;
+        default: BindBlob(Stmt, Param, Chars, Size); break;
         }
     }
 
@@ -389,7 +373,8 @@ void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest)
     // unless the environment variable MDB_ICONV says otherwise.
     QStringDecoder Names(mdb_target_charset(Mdb), QStringConverter::Flag::Stateless);
     if (!Names.isValid())
-        Fail(Path, QStringLiteral("Zeichensatz %1 wird nicht unterstützt").arg(QString::fromLatin1(mdb_target_charset(Mdb))));
+        Fail(Path,
+             QStringLiteral("Zeichensatz %1 wird nicht unterstützt").arg(QString::fromLatin1(mdb_target_charset(Mdb))));
     // A catalog that does not list itself was not read to its end.
     if (!mdb_read_catalog(Mdb, MDB_TABLE) || !mdb_get_catalogentry_by_name(Mdb, "MSysObjects"))
         Fail(Path, QStringLiteral("Katalog nicht lesbar"));
@@ -411,7 +396,10 @@ void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest)
         // the row count the table definition keeps shows it.
         const quint64 Rows = Import.CopyRows();
         if (Rows != Table->num_rows)
-            Fail(Path, QStringLiteral("Tabelle \"%1\": %2 von %3 Zeilen lesbar").arg(TableName).arg(Rows).arg(Table->num_rows));
+            Fail(Path, QStringLiteral("Tabelle \"%1\": %2 von %3 Zeilen lesbar")
+                           .arg(TableName)
+                           .arg(Rows)
+                           .arg(Table->num_rows));
     }
 }
 

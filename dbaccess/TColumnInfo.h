@@ -5,7 +5,8 @@
 #include <QString>
 
 // What a provider reports about one column of a result.
-struct TColumnInfo {
+struct TColumnInfo
+{
     QString Name;
     // The database's own type name, upper case, without size ("VARCHAR", "BIGINT", "LONG INTEGER").
     QString NativeType;
@@ -15,5 +16,5 @@ struct TColumnInfo {
     int Scale = 0;         // decimals of decimal types
     bool Required = false; // NOT NULL
     bool AutoIncrement = false;
-    QString TableName;     // base table, where the database reports it
+    QString TableName; // base table, where the database reports it
 };

@@ -212,7 +212,8 @@ QString TDataSet::KeyCondition(QVector<QVariant>& Params) const
     TProviderSession& session = conn->Session();
     const QStringList keys = session.PrimaryKey(UpdateTable());
     if (keys.isEmpty())
-        throw EUniError(QStringLiteral("The table %1 has no primary key; the row cannot be identified").arg(UpdateTable()));
+        throw EUniError(
+            QStringLiteral("The table %1 has no primary key; the row cannot be identified").arg(UpdateTable()));
     QStringList parts;
     for (const QString& key : keys) {
         int index = -1;
@@ -245,8 +246,8 @@ void TDataSet::PostEdit()
     const QString condition = KeyCondition(keyParams);
     params << keyParams;
     conn->PrepareChange();
-    session.Execute(QStringLiteral("update %1 set %2 where %3").arg(UpdateTable(), sets.join(QLatin1Char(',')), condition),
-                    params);
+    session.Execute(
+        QStringLiteral("update %1 set %2 where %3").arg(UpdateTable(), sets.join(QLatin1Char(',')), condition), params);
 }
 
 void TDataSet::Delete()

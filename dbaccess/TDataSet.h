@@ -3,11 +3,11 @@
 #include "TField.h"
 #include "TFieldType.h"
 
+#include <functional>
+#include <memory>
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <functional>
-#include <memory>
 #include <vector>
 
 class TProviderCursor;

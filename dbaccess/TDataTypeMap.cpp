@@ -1,6 +1,7 @@
 #include "TDataTypeMap.h"
 
-void TDataTypeMap::AddDBTypeRule(const QString& Provider, const QString& DBType, TFieldType FieldType, bool IgnoreErrors)
+void TDataTypeMap::AddDBTypeRule(const QString& Provider, const QString& DBType, TFieldType FieldType,
+                                 bool IgnoreErrors)
 {
     FRules.append({Provider, DBType, FieldType, IgnoreErrors});
 }

@@ -8,7 +8,8 @@
 // One rule of a connection's data type map: values of columns of native type DBType, read
 // through provider Provider, are delivered as FieldType. With IgnoreErrors a value that does not
 // convert reads as NULL instead of raising.
-struct TDataTypeRule {
+struct TDataTypeRule
+{
     QString Provider;
     QString DBType;
     TFieldType FieldType = ftUnknown;

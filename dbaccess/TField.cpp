@@ -4,8 +4,8 @@
 #include "TDataSet.h"
 #include "TValueConversion.h"
 
-#include <QLocale>
 #include <cmath>
+#include <QLocale>
 
 using ValueConversion::PlainDateTime;
 
@@ -62,23 +62,18 @@ QString TField::AsString() const
         QString text = FValue.toString();
         return text.replace(QLatin1Char('.'), locale.decimalPoint());
     }
-    case ftDate:
-        return FValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case ftTime:
-        return FValue.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case ftDate: return FValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case ftTime: return FValue.toTime().toString(QStringLiteral("HH:mm:ss"));
     case ftDateTime: {
         const QDateTime dt = FValue.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
                                         : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case ftBoolean:
-        return FValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case ftBoolean: return FValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case ftBytes:
     case ftVarBytes:
-    case ftBlob:
-        return QString::fromLatin1(FValue.toByteArray());
-    default:
-        return FValue.toString();
+    case ftBlob: return QString::fromLatin1(FValue.toByteArray());
+    default: return FValue.toString();
     }
 }
 

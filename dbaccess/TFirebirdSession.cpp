@@ -2,11 +2,11 @@
 
 #include "EUniError.h"
 
+#include <ibase.h>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <ibase.h>
 #include <vector>
 
 namespace {
@@ -22,8 +22,7 @@ int BytesPerChar(int CharsetId, int Default)
         return 3;
     case 4: // UTF8
         return 4;
-    default:
-        return CharsetId >= 10 && CharsetId < 70 ? 1 : Default; // the single-byte code pages
+    default: return CharsetId >= 10 && CharsetId < 70 ? 1 : Default; // the single-byte code pages
     }
 }
 
@@ -33,7 +32,8 @@ TFirebirdSession::TFirebirdSession(const TConnectionSettings& Settings) : TQtSql
 {
     const QString provider = Settings.ProviderName;
     const bool unicode = Settings.Options.ProviderValue(provider, QStringLiteral("UseUnicode"))
-                             .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+                             .compare(QLatin1String("False"), Qt::CaseInsensitive)
+                         != 0;
     QString charset = Settings.Options.ProviderValue(provider, QStringLiteral("Charset"));
     if (unicode || charset.isEmpty())
         charset = QStringLiteral("UTF8");
@@ -58,8 +58,9 @@ QVariant TFirebirdSession::ReadValue(const QVariant& Value, const TColumnInfo& C
 
 bool TFirebirdSession::CountsRows(const QString& Sql) const
 {
-    static const QRegularExpression schema(QStringLiteral(R"(^\s*(create|alter|drop|recreate|declare|grant|revoke|comment|set)\b)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression schema(
+        QStringLiteral(R"(^\s*(create|alter|drop|recreate|declare|grant|revoke|comment|set)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return !schema.match(Sql).hasMatch();
 }
 

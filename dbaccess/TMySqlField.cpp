@@ -24,7 +24,7 @@ bool IsJsonFormat(const MYSQL_FIELD& Field)
 {
     MARIADB_CONST_STRING Format{nullptr, 0};
     return mariadb_field_attr(&Format, &Field, MARIADB_FIELD_ATTR_FORMAT_NAME) == 0 && Format.str
-        && QByteArray::fromRawData(Format.str, qsizetype(Format.length)).compare("json", Qt::CaseInsensitive) == 0;
+           && QByteArray::fromRawData(Format.str, qsizetype(Format.length)).compare("json", Qt::CaseInsensitive) == 0;
 }
 
 // TINY/-/MEDIUM/LONG by the largest number of characters (or bytes) the column holds.
@@ -86,7 +86,8 @@ QTime ParseTimeOfDay(const char* Text, unsigned long Length)
     return QTime(Hour, Minute, Second, Millis(Text + 8, Text + Length));
 }
 
-template <typename T> bool ParseNumber(const char* Text, unsigned long Length, T& Out)
+template <typename T>
+bool ParseNumber(const char* Text, unsigned long Length, T& Out)
 {
     const auto [End, Error] = std::from_chars(Text, Text + Length, Out);
     return Error == std::errc() && End == Text + Length;
@@ -121,18 +122,10 @@ TMySqlField::TMySqlField(const MYSQL_FIELD& Field, int DefaultCharBytes)
     };
 
     switch (Field.type) {
-    case MYSQL_TYPE_TINY:
-        Integer("TINYINT", Field.length == 1 ? ftBoolean : ftSmallint);
-        break;
-    case MYSQL_TYPE_SHORT:
-        Integer("SMALLINT", ftSmallint);
-        break;
-    case MYSQL_TYPE_INT24:
-        Integer("MEDIUMINT", ftInteger);
-        break;
-    case MYSQL_TYPE_LONG:
-        Integer("INT", Unsigned ? ftLargeint : ftInteger);
-        break;
+    case MYSQL_TYPE_TINY: Integer("TINYINT", Field.length == 1 ? ftBoolean : ftSmallint); break;
+    case MYSQL_TYPE_SHORT: Integer("SMALLINT", ftSmallint); break;
+    case MYSQL_TYPE_INT24: Integer("MEDIUMINT", ftInteger); break;
+    case MYSQL_TYPE_LONG: Integer("INT", Unsigned ? ftLargeint : ftInteger); break;
     case MYSQL_TYPE_LONGLONG:
         Integer("BIGINT", ftLargeint);
         if (Unsigned)
@@ -187,15 +180,9 @@ TMySqlField::TMySqlField(const MYSQL_FIELD& Field, int DefaultCharBytes)
         Type = Field.length == 1 ? ftBoolean : ftBlob;
         FKind = Field.length == 1 ? kBit1 : kBytes;
         break;
-    case MYSQL_TYPE_JSON:
-        Text(QStringLiteral("JSON"), ftWideMemo);
-        break;
-    case MYSQL_TYPE_ENUM:
-        Text(QStringLiteral("ENUM"), ftWideString);
-        break;
-    case MYSQL_TYPE_SET:
-        Text(QStringLiteral("SET"), ftWideString);
-        break;
+    case MYSQL_TYPE_JSON: Text(QStringLiteral("JSON"), ftWideMemo); break;
+    case MYSQL_TYPE_ENUM: Text(QStringLiteral("ENUM"), ftWideString); break;
+    case MYSQL_TYPE_SET: Text(QStringLiteral("SET"), ftWideString); break;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
@@ -238,39 +225,22 @@ TMySqlField::TMySqlField(const MYSQL_FIELD& Field, int DefaultCharBytes)
         Type = ftWideString;
         FKind = kText;
         break;
-    case MAX_NO_FIELD_TYPES:
-        break;
+    case MAX_NO_FIELD_TYPES: break;
     }
     FInfo.NativeType = Name;
     FInfo.DataType = Type;
 
     switch (FKind) {
     case kText:
-    case kDecimal:
-        FType = QMetaType(QMetaType::QString);
-        break;
+    case kDecimal: FType = QMetaType(QMetaType::QString); break;
     case kInteger:
-    case kUnsignedBig:
-        FType = QMetaType(QMetaType::LongLong);
-        break;
-    case kFloat:
-        FType = QMetaType(QMetaType::Double);
-        break;
-    case kDate:
-        FType = QMetaType(QMetaType::QDate);
-        break;
-    case kTime:
-        FType = QMetaType(QMetaType::QTime);
-        break;
-    case kDateTime:
-        FType = QMetaType(QMetaType::QDateTime);
-        break;
-    case kBit1:
-        FType = QMetaType(QMetaType::Bool);
-        break;
-    case kBytes:
-        FType = QMetaType(QMetaType::QByteArray);
-        break;
+    case kUnsignedBig: FType = QMetaType(QMetaType::LongLong); break;
+    case kFloat: FType = QMetaType(QMetaType::Double); break;
+    case kDate: FType = QMetaType(QMetaType::QDate); break;
+    case kTime: FType = QMetaType(QMetaType::QTime); break;
+    case kDateTime: FType = QMetaType(QMetaType::QDateTime); break;
+    case kBit1: FType = QMetaType(QMetaType::Bool); break;
+    case kBytes: FType = QMetaType(QMetaType::QByteArray); break;
     }
 }
 
@@ -282,10 +252,8 @@ QVariant TMySqlField::Value(const char* Data, unsigned long Length) const
     auto Raw = [&] { return QVariant(QString::fromLatin1(Data, qsizetype(Length))); };
 
     switch (FKind) {
-    case kText:
-        return QString::fromUtf8(Data, qsizetype(Length));
-    case kDecimal:
-        return Raw();
+    case kText: return QString::fromUtf8(Data, qsizetype(Length));
+    case kDecimal: return Raw();
     case kInteger: {
         qlonglong Value = 0;
         return ParseNumber(Data, Length, Value) ? QVariant(Value) : Raw();
@@ -324,8 +292,7 @@ QVariant TMySqlField::Value(const char* Data, unsigned long Length) const
             if (Data[I] != 0)
                 return true;
         return false;
-    case kBytes:
-        return QByteArray(Data, qsizetype(Length));
+    case kBytes: return QByteArray(Data, qsizetype(Length));
     }
     return Raw();
 }

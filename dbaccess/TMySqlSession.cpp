@@ -4,9 +4,9 @@
 #include "TMySqlStream.h"
 #include "TParams.h"
 
+#include <mysql.h>
 #include <QDate>
 #include <QDateTime>
-#include <mysql.h>
 
 namespace {
 
@@ -30,6 +30,7 @@ public:
             FSession->Forget(FStream.get());
         return more;
     }
+
 private:
     TMySqlSession* FSession;
     std::unique_ptr<TMySqlStream> FStream;
@@ -84,15 +85,11 @@ QByteArray TMySqlSession::Bind(MYSQL* Handle, const QString& Sql, const QVector<
             continue;
         }
         switch (value.typeId()) {
-        case QMetaType::Bool:
-            literals << (value.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
-            break;
+        case QMetaType::Bool: literals << (value.toBool() ? QStringLiteral("1") : QStringLiteral("0")); break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            literals << value.toString();
-            break;
+        case QMetaType::ULongLong: literals << value.toString(); break;
         case QMetaType::Double:
             literals << QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
             break;
@@ -112,7 +109,8 @@ QByteArray TMySqlSession::Bind(MYSQL* Handle, const QString& Sql, const QVector<
         default: {
             const QByteArray text = value.toString().toUtf8();
             QByteArray escaped(text.size() * 2 + 1, '\0');
-            const unsigned long length = mysql_real_escape_string(Handle, escaped.data(), text.constData(), text.size());
+            const unsigned long length =
+                mysql_real_escape_string(Handle, escaped.data(), text.constData(), text.size());
             escaped.truncate(int(length));
             literals << QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
             break;
@@ -220,17 +218,19 @@ QStringList FirstColumn(TProviderCursor& Cursor)
 
 QStringList TMySqlSession::TableNames()
 {
-    auto cursor = Open(QStringLiteral("select TABLE_NAME from information_schema.TABLES "
-                                      "where TABLE_SCHEMA = database() and TABLE_TYPE = 'BASE TABLE' order by TABLE_NAME"),
-                       {});
+    auto cursor =
+        Open(QStringLiteral("select TABLE_NAME from information_schema.TABLES "
+                            "where TABLE_SCHEMA = database() and TABLE_TYPE = 'BASE TABLE' order by TABLE_NAME"),
+             {});
     return FirstColumn(*cursor);
 }
 
 QStringList TMySqlSession::PrimaryKey(const QString& Table)
 {
-    auto cursor = Open(QStringLiteral("select COLUMN_NAME from information_schema.KEY_COLUMN_USAGE "
-                                      "where TABLE_SCHEMA = database() and TABLE_NAME = ? and CONSTRAINT_NAME = 'PRIMARY' "
-                                      "order by ORDINAL_POSITION"),
-                       {Table});
+    auto cursor =
+        Open(QStringLiteral("select COLUMN_NAME from information_schema.KEY_COLUMN_USAGE "
+                            "where TABLE_SCHEMA = database() and TABLE_NAME = ? and CONSTRAINT_NAME = 'PRIMARY' "
+                            "order by ORDINAL_POSITION"),
+             {Table});
     return FirstColumn(*cursor);
 }

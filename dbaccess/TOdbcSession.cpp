@@ -38,14 +38,14 @@ QString ConnectString(TOdbcSession::TKind Kind, const TConnectionSettings& S)
         text += QStringLiteral("PORT=%1;TDS_Version=7.4;ClientCharset=UTF-8;")
                     .arg(S.Port > 0 ? S.Port : DBSystem(dbpMSSQL).DefaultPort);
 #endif
-        text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;").arg(Braced(S.Database), Braced(S.Username), Braced(S.Password));
+        text += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;")
+                    .arg(Braced(S.Database), Braced(S.Username), Braced(S.Password));
         return text;
     }
     case TOdbcSession::okAccess:
         return QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb, *.accdb)};DBQ=%1;UID=%2;PWD=%3;")
             .arg(Braced(S.Database), Braced(S.Username), Braced(S.Password));
-    case TOdbcSession::okGeneric:
-        return S.Database;
+    case TOdbcSession::okGeneric: return S.Database;
     }
     return S.Database;
 }

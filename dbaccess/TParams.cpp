@@ -35,9 +35,14 @@ void TParams::Rebuild(const QStringList& Names)
 }
 
 namespace {
-bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // The end of the literal, quoted identifier or comment that starts at I, or I when none does.
 int SkipQuoted(const QString& Sql, int I, bool BackslashEscapes)

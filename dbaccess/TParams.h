@@ -49,7 +49,8 @@ private:
 
 // A statement text with its ":Name" parameters replaced by positional "?" markers. Names are
 // found outside string literals, quoted identifiers and comments; "::" is no parameter.
-struct TParsedSql {
+struct TParsedSql
+{
     QString Sql;
     QStringList Occurrences; // the parameter name of each "?", in order
     QStringList Names;       // distinct names in order of first appearance

@@ -11,14 +11,10 @@ std::unique_ptr<TProviderSession> CreateProviderSession(const TConnectionSetting
 {
     const QString name = Settings.ProviderName.trimmed();
     switch (ProviderTypeOfProviderName(name)) {
-    case dbpSQLite:
-        return std::make_unique<TSQLiteSession>(Settings);
-    case dbpMySQL:
-        return std::make_unique<TMySqlSession>(Settings);
-    case dbpFirebird:
-        return std::make_unique<TFirebirdSession>(Settings);
-    case dbpMSSQL:
-        return std::make_unique<TOdbcSession>(TOdbcSession::okSqlServer, Settings);
+    case dbpSQLite: return std::make_unique<TSQLiteSession>(Settings);
+    case dbpMySQL: return std::make_unique<TMySqlSession>(Settings);
+    case dbpFirebird: return std::make_unique<TFirebirdSession>(Settings);
+    case dbpMSSQL: return std::make_unique<TOdbcSession>(TOdbcSession::okSqlServer, Settings);
     case dbpAccess:
 #ifdef Q_OS_WIN
         return std::make_unique<TOdbcSession>(TOdbcSession::okAccess, Settings);
@@ -28,8 +24,7 @@ std::unique_ptr<TProviderSession> CreateProviderSession(const TConnectionSetting
     case dbpOracle:
     case dbpNexusDB:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    case dbpUndefined: break;
     }
     // A connection string of its own, for any database an ODBC driver reaches.
     if (name.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0)

@@ -4,14 +4,15 @@
 #include "TDBSystem.h"
 #include "TProviderOptions.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <memory>
 
 // What a connection hands its provider when it opens.
-struct TConnectionSettings {
+struct TConnectionSettings
+{
     QString ProviderName;
     QString Server;
     int Port = 0;

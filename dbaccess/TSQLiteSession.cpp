@@ -26,7 +26,8 @@ TSQLiteSession::TSQLiteSession(const TConnectionSettings& Settings) : TQtSqlSess
     if (Settings.Database.isEmpty())
         throw EUniError(QStringLiteral("No SQLite database file given"));
     FReadOnly = Settings.Options.ProviderValue(provider, QStringLiteral("ConnectMode"))
-                    .compare(QLatin1String("cmReadOnly"), Qt::CaseInsensitive) == 0;
+                    .compare(QLatin1String("cmReadOnly"), Qt::CaseInsensitive)
+                == 0;
     const bool create = IsTrue(Settings.Options.ProviderValue(provider, QStringLiteral("ForceCreateDatabase")));
     if (!QFileInfo::exists(Settings.Database) && (FReadOnly || !create))
         throw EUniError(QStringLiteral("The database file \"%1\" does not exist").arg(Settings.Database));
@@ -65,16 +66,13 @@ QVariant TSQLiteSession::BindValue(const QVariant& Value) const
     switch (Value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = Value.toDateTime();
-        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case QMetaType::QDate:
-        return Value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return Value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Bool:
-        return Value.toBool() ? 1 : 0;
-    default:
-        return Value;
+    case QMetaType::QDate: return Value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return Value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool: return Value.toBool() ? 1 : 0;
+    default: return Value;
     }
 }
 
@@ -95,7 +93,8 @@ bool TSQLiteSession::TransactionEndedByServer()
 
 void TSQLiteSession::ApplyDeclaredType(const QString& Declared, TColumnInfo& Column)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z_ ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z_ ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
     const auto m = pattern.match(Declared);
     QString base = m.hasMatch() ? m.captured(1).simplified().toUpper() : Declared.simplified().toUpper();
     // "MEMO_TEXT", "CURRENCY_TEXT": a type name with the suffix that gives SQLite text affinity.
@@ -110,15 +109,17 @@ void TSQLiteSession::ApplyDeclaredType(const QString& Declared, TColumnInfo& Col
         Column.Size = size;
     };
     if (base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR") || base == QLatin1String("CHAR")
-        || base == QLatin1String("NCHAR") || base == QLatin1String("CHARACTER") || base == QLatin1String("VARYING CHARACTER")
-        || (base == QLatin1String("TEXT") && size > 0))
+        || base == QLatin1String("NCHAR") || base == QLatin1String("CHARACTER")
+        || base == QLatin1String("VARYING CHARACTER") || (base == QLatin1String("TEXT") && size > 0))
         size > 0 ? text(ftWideString) : text(ftWideMemo);
-    else if (base.contains(QLatin1String("TEXT")) || base.contains(QLatin1String("CLOB")) || base == QLatin1String("MEMO"))
+    else if (base.contains(QLatin1String("TEXT")) || base.contains(QLatin1String("CLOB"))
+             || base == QLatin1String("MEMO"))
         Column.DataType = ftWideMemo;
     else if (base == QLatin1String("AUTOINCREMENT") || base == QLatin1String("COUNTER")) {
         Column.DataType = ftAutoInc;
         Column.AutoIncrement = true;
-    } else if (base == QLatin1String("BIGINT") || base == QLatin1String("INT8") || base == QLatin1String("UNSIGNED BIG INT"))
+    } else if (base == QLatin1String("BIGINT") || base == QLatin1String("INT8")
+               || base == QLatin1String("UNSIGNED BIG INT"))
         Column.DataType = ftLargeint;
     else if (base == QLatin1String("SMALLINT") || base == QLatin1String("TINYINT") || base == QLatin1String("INT2"))
         Column.DataType = ftSmallint;
@@ -146,7 +147,8 @@ void TSQLiteSession::ApplyDeclaredType(const QString& Declared, TColumnInfo& Col
     else if (base == QLatin1String("BINARY") || base == QLatin1String("VARBINARY")) {
         Column.DataType = base == QLatin1String("BINARY") ? ftBytes : ftVarBytes;
         Column.Size = size;
-    } else if (base.contains(QLatin1String("BLOB")) || base == QLatin1String("OLEOBJECT") || base == QLatin1String("IMAGE"))
+    } else if (base.contains(QLatin1String("BLOB")) || base == QLatin1String("OLEOBJECT")
+               || base == QLatin1String("IMAGE"))
         Column.DataType = ftBlob;
     else if (base == QLatin1String("GUID")) {
         Column.DataType = ftWideString;
@@ -174,7 +176,8 @@ QVector<TColumnInfo> TSQLiteSession::Describe(QSqlQuery& Query)
             int notNull = 0, primaryKey = 0, autoIncrement = 0;
             if (table && origin && db
                 && sqlite3_table_column_metadata(db, schema, table, origin, nullptr, nullptr, &notNull, &primaryKey,
-                                                 &autoIncrement) == SQLITE_OK) {
+                                                 &autoIncrement)
+                       == SQLITE_OK) {
                 column.TableName = QString::fromUtf8(table);
                 column.Required = notNull != 0;
                 // Only AUTOINCREMENT makes an identity column: a plain INTEGER PRIMARY KEY takes the

@@ -26,7 +26,8 @@ public:
 
 protected:
     // For the Access session: a session on a file that is opened read-only with no further checks.
-    struct TReadOnlyFile {
+    struct TReadOnlyFile
+    {
         QString Path;
     };
     explicit TSQLiteSession(const TReadOnlyFile& File);

@@ -115,7 +115,8 @@ void TUniConnection::SetConnectString(const QString& Value)
             FDatabase = value;
         else if (SameName(name, "Port"))
             FPort = value.trimmed().toInt();
-        else if (SameName(name, "User ID") || SameName(name, "Username") || SameName(name, "User Name") || SameName(name, "UID"))
+        else if (SameName(name, "User ID") || SameName(name, "Username") || SameName(name, "User Name")
+                 || SameName(name, "UID"))
             FUsername = value;
         else if (SameName(name, "Password") || SameName(name, "PWD"))
             FPassword = value;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "TDataTypeMap.h"
-#include "TProviderSession.h"
 #include "TProviderOptions.h"
+#include "TProviderSession.h"
 
-#include <QSet>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <QSet>
+#include <QString>
 
 class TDataSet;
 

@@ -1,9 +1,9 @@
 #include "TValueConversion.h"
 
-#include <QRegularExpression>
-#include <QLocale>
 #include <cmath>
 #include <limits>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace ValueConversion {
 
@@ -53,9 +53,7 @@ bool ToDecimalText(const QVariant& Raw, QString& Out)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
-    case QMetaType::UChar:
-        Out = Raw.toString();
-        return true;
+    case QMetaType::UChar: Out = Raw.toString(); return true;
     default: {
         static const QRegularExpression decimal(QStringLiteral(R"(^\s*[-+]?(\d+(\.\d*)?|\.\d+)\s*$)"));
         const QString text = Raw.toString();
@@ -74,9 +72,7 @@ namespace {
 bool ToWhole(const QVariant& Raw, qlonglong& Out)
 {
     switch (Raw.typeId()) {
-    case QMetaType::Bool:
-        Out = Raw.toBool() ? 1 : 0;
-        return true;
+    case QMetaType::Bool: Out = Raw.toBool() ? 1 : 0; return true;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = Raw.toDouble();
@@ -133,14 +129,9 @@ bool ToDateTime(const QVariant& Raw, QDateTime& Out)
         Out = PlainDateTime(dt.date(), dt.time());
         return dt.isValid();
     }
-    case QMetaType::QDate:
-        Out = PlainDateTime(Raw.toDate());
-        return Raw.toDate().isValid();
-    case QMetaType::QTime:
-        Out = PlainDateTime(QDate(1899, 12, 30), Raw.toTime());
-        return Raw.toTime().isValid();
-    default:
-        return ParseDateTime(Raw.toString(), Out);
+    case QMetaType::QDate: Out = PlainDateTime(Raw.toDate()); return Raw.toDate().isValid();
+    case QMetaType::QTime: Out = PlainDateTime(QDate(1899, 12, 30), Raw.toTime()); return Raw.toTime().isValid();
+    default: return ParseDateTime(Raw.toString(), Out);
     }
 }
 
@@ -184,7 +175,8 @@ bool ToCanonical(const QVariant& Raw, TFieldType Type, QVariant& Out)
     }
     case ftFloat: {
         bool ok = true;
-        const double d = Raw.typeId() == QMetaType::QString ? Raw.toString().trimmed().toDouble(&ok) : Raw.toDouble(&ok);
+        const double d =
+            Raw.typeId() == QMetaType::QString ? Raw.toString().trimmed().toDouble(&ok) : Raw.toDouble(&ok);
         if (!ok)
             return false;
         Out = d;
@@ -221,9 +213,7 @@ bool ToCanonical(const QVariant& Raw, TFieldType Type, QVariant& Out)
     }
     case ftBytes:
     case ftVarBytes:
-    case ftBlob:
-        Out = Raw.typeId() == QMetaType::QString ? Raw.toString().toUtf8() : Raw.toByteArray();
-        return true;
+    case ftBlob: Out = Raw.typeId() == QMetaType::QString ? Raw.toString().toUtf8() : Raw.toByteArray(); return true;
     }
     return false;
 }

@@ -13,8 +13,7 @@ namespace {
 // The folders a German translation may lie in, the installation's own first.
 QStringList TranslationFolders()
 {
-    return {AppDir() + PathDelim + QStringLiteral("translations"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    return {AppDir() + PathDelim + QStringLiteral("translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct TTestState {
+struct TTestState
+{
     bool TestMode = false;
     QList<TModalResult> Answers;
     QStringList FileNames;
@@ -28,16 +29,17 @@ TTestState& State()
     return state;
 }
 
-struct TButtonInfo {
+struct TButtonInfo
+{
     TMsgDlgBtn Button;
     TModalResult Result;
     QMessageBox::ButtonRole Role;
 };
 
 const TButtonInfo ButtonInfos[] = {
-    {mbYes, mrYes, QMessageBox::YesRole},         {mbNo, mrNo, QMessageBox::NoRole},
-    {mbOK, mrOk, QMessageBox::AcceptRole},        {mbCancel, mrCancel, QMessageBox::RejectRole},
-    {mbAbort, mrAbort, QMessageBox::RejectRole},  {mbRetry, mrRetry, QMessageBox::AcceptRole},
+    {mbYes, mrYes, QMessageBox::YesRole},          {mbNo, mrNo, QMessageBox::NoRole},
+    {mbOK, mrOk, QMessageBox::AcceptRole},         {mbCancel, mrCancel, QMessageBox::RejectRole},
+    {mbAbort, mrAbort, QMessageBox::RejectRole},   {mbRetry, mrRetry, QMessageBox::AcceptRole},
     {mbIgnore, mrIgnore, QMessageBox::AcceptRole}, {mbClose, mrClose, QMessageBox::RejectRole},
 };
 
@@ -52,14 +54,10 @@ bool ResultFitsButtons(TModalResult Result, TMsgDlgButtons Buttons)
 QMessageBox::Icon IconOf(TMsgDlgType Type)
 {
     switch (Type) {
-    case mtWarning:
-        return QMessageBox::Warning;
-    case mtError:
-        return QMessageBox::Critical;
-    case mtInformation:
-        return QMessageBox::Information;
-    case mtConfirmation:
-        return QMessageBox::Question;
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -116,7 +114,7 @@ TModalResult TDialogs::MessageDlg(const QString& Msg, TMsgDlgType Type, TMsgDlgB
             shown.Result = mrCancel;
             shown.Scripted = false;
             WarnUnscripted(answer == mrNone ? "message box without scripted answer"
-                                           : "message box answered with a button it does not have",
+                                            : "message box answered with a button it does not have",
                            Msg);
         }
         state.Log.append(shown);
@@ -174,8 +172,8 @@ QStringList TDialogs::NameFilters(const QString& Filter)
             patterns << QStringLiteral("*");
         // Qt reads the patterns from the last bracket pair, which also lets a description that
         // names its patterns in its own way (commas, blanks) be shown as written.
-        result << (description.isEmpty() ? QString() : description + QLatin1Char(' ')) + QLatin1Char('(') +
-                      patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        result << (description.isEmpty() ? QString() : description + QLatin1Char(' ')) + QLatin1Char('(')
+                      + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return result;
 }
@@ -197,22 +195,14 @@ QString TDialogs::ApplyDefaultExt(const QString& FileName, const QString& Defaul
 QString TDialogs::ButtonText(TMsgDlgBtn Button)
 {
     switch (Button) {
-    case mbYes:
-        return QStringLiteral("Ja");
-    case mbNo:
-        return QStringLiteral("Nein");
-    case mbOK:
-        return QStringLiteral("OK");
-    case mbCancel:
-        return QStringLiteral("Abbrechen");
-    case mbAbort:
-        return QStringLiteral("Abbrechen");
-    case mbRetry:
-        return QStringLiteral("Wiederholen");
-    case mbIgnore:
-        return QStringLiteral("Ignorieren");
-    case mbClose:
-        return QStringLiteral("Schließen");
+    case mbYes: return QStringLiteral("Ja");
+    case mbNo: return QStringLiteral("Nein");
+    case mbOK: return QStringLiteral("OK");
+    case mbCancel: return QStringLiteral("Abbrechen");
+    case mbAbort: return QStringLiteral("Abbrechen");
+    case mbRetry: return QStringLiteral("Wiederholen");
+    case mbIgnore: return QStringLiteral("Ignorieren");
+    case mbClose: return QStringLiteral("Schließen");
     }
     return QString();
 }
@@ -220,14 +210,10 @@ QString TDialogs::ButtonText(TMsgDlgBtn Button)
 QString TDialogs::Caption(TMsgDlgType Type)
 {
     switch (Type) {
-    case mtWarning:
-        return QStringLiteral("Warnung");
-    case mtError:
-        return QStringLiteral("Fehler");
-    case mtInformation:
-        return QStringLiteral("Information");
-    case mtConfirmation:
-        return QStringLiteral("Bestätigen");
+    case mtWarning: return QStringLiteral("Warnung");
+    case mtError: return QStringLiteral("Fehler");
+    case mtInformation: return QStringLiteral("Information");
+    case mtConfirmation: return QStringLiteral("Bestätigen");
     }
     return QString();
 }
@@ -256,7 +242,9 @@ std::unique_ptr<QMessageBox> TDialogs::CreateMessageBox(const QString& Msg, TMsg
     if (QPushButton* def = buttonOf(mbOK) ? buttonOf(mbOK) : buttonOf(mbYes) ? buttonOf(mbYes) : first)
         box->setDefaultButton(def);
     // Escape answers Cancel, else No, else OK: the answer that changes nothing.
-    if (QPushButton* escape = buttonOf(mbCancel) ? buttonOf(mbCancel) : buttonOf(mbNo) ? buttonOf(mbNo) : buttonOf(mbOK))
+    if (QPushButton* escape = buttonOf(mbCancel) ? buttonOf(mbCancel)
+                              : buttonOf(mbNo)   ? buttonOf(mbNo)
+                                                 : buttonOf(mbOK))
         box->setEscapeButton(escape);
     return box;
 }

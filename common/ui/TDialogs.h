@@ -15,7 +15,8 @@ class QPrinter;
 class QWidget;
 
 // The settings of an open or save dialog.
-struct TFileDialogOptions {
+struct TFileDialogOptions
+{
     // Window caption; empty gives the system's ("Öffnen", "Speichern unter").
     QString Title;
     // Pairs of description and patterns, all separated by "|"; patterns of one entry by ";":
@@ -36,7 +37,8 @@ struct TFileDialogOptions {
 enum TDialogKind { dkMessage, dkOpenFile, dkSaveFile, dkPrint };
 
 // One dialog as the test seam recorded it.
-struct TShownDialog {
+struct TShownDialog
+{
     TDialogKind Kind = dkMessage;
     // Message boxes.
     TMsgDlgType Type = mtInformation;
@@ -86,8 +88,8 @@ public:
     // "Warnung", "Fehler", "Information", "Bestätigen".
     static QString Caption(TMsgDlgType Type);
     // The box MessageDlg shows, not yet shown; each button's result is in its "modalResult" property.
-    static std::unique_ptr<QMessageBox> CreateMessageBox(const QString& Msg, TMsgDlgType Type,
-                                                         TMsgDlgButtons Buttons, QWidget* Parent = nullptr);
+    static std::unique_ptr<QMessageBox> CreateMessageBox(const QString& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                                         QWidget* Parent = nullptr);
     // The dialog OpenFileName or SaveFileName shows, not yet shown.
     static std::unique_ptr<QFileDialog> CreateFileDialog(const TFileDialogOptions& Options, bool Save,
                                                          QWidget* Parent = nullptr);

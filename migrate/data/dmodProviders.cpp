@@ -43,7 +43,8 @@ void AddAccessLargeintMap(TUniConnection& Conn)
         Conn.DataTypeMap().AddDBTypeRule(QStringLiteral("Access"), QLatin1String(type), ftLargeint);
 }
 
-struct TTypeRule {
+struct TTypeRule
+{
     const char* Provider;
     std::initializer_list<const char*> DBTypes;
     TFieldType FieldType;
@@ -119,8 +120,8 @@ void TdmProvider::SetUpComponents()
     conKladdeIntern.SetUsername(QStringLiteral("Administrator"));
     conKladdeIntern.SetLoginPrompt(false);
 
-    for (auto [conn, database] : {std::pair{&conStatkue, "Keytabs\\statkue.mdb"},
-                                  std::pair{&conSchulver, "Keytabs\\schulver.mdb"}}) {
+    for (auto [conn, database] :
+         {std::pair{&conStatkue, "Keytabs\\statkue.mdb"}, std::pair{&conSchulver, "Keytabs\\schulver.mdb"}}) {
         conn->SetProviderName(QStringLiteral("Access"));
         conn->SetDatabase(QLatin1String(database));
         conn->SpecificOptions().SetValue(QStringLiteral("Access.DriverVersion"), QStringLiteral("dvMdb"));
@@ -138,8 +139,8 @@ void TdmProvider::SetUpComponents()
     // Its read-only integer fields Geburtsmonat and Geburtstag need no declaration: a dataset
     // builds its fields when it opens.
     UniQuery1.SetConnection(&conKladde);
-    UniQuery1.SetSQL(QStringLiteral(
-        "select Month(Geburtsdatum) as Geburtsmonat, Day(Geburtsdatum) as Geburtstag from Schueler"));
+    UniQuery1.SetSQL(
+        QStringLiteral("select Month(Geburtsdatum) as Geburtsmonat, Day(Geburtsdatum) as Geburtstag from Schueler"));
     UniQuery1.SetFetchRows(65000);
 
     UniConnection1.SetProviderName(QStringLiteral("SQLite"));
@@ -275,12 +276,8 @@ bool TdmProvider::CommitTransaction(TUniConnection* AConnection)
     TUniConnection& conn = AConnection ? *AConnection : conKladde;
     try {
         switch (FCommitType) {
-        case CT_COMMIT:
-            conn.Commit();
-            break;
-        case CT_COMMITRETAINING:
-            conn.CommitRetaining();
-            break;
+        case CT_COMMIT: conn.Commit(); break;
+        case CT_COMMITRETAINING: conn.CommitRetaining(); break;
         }
         return true;
     } catch (const Exception& E) {
@@ -294,12 +291,8 @@ bool TdmProvider::RollbackTransaction(TUniConnection* AConnection)
     TUniConnection& conn = AConnection ? *AConnection : conKladde;
     try {
         switch (FCommitType) {
-        case CT_COMMIT:
-            conn.Rollback();
-            break;
-        case CT_COMMITRETAINING:
-            conn.RollbackRetaining();
-            break;
+        case CT_COMMIT: conn.Rollback(); break;
+        case CT_COMMITRETAINING: conn.RollbackRetaining(); break;
         }
         return true;
     } catch (const Exception& E) {
@@ -350,8 +343,7 @@ QString TdmProvider::AbfrageAnProviderAnpassen(const QString& asql)
     case dbpOracle:
     case dbpMySQL:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    case dbpUndefined: break;
     }
     return sql;
 }
@@ -378,8 +370,7 @@ QString TdmProvider::IndexStatement(TDBProviderType AType, const QString& sTable
     case dbpOracle:
     case dbpNexusDB:
     case dbpPostgreSQL:
-    case dbpUndefined:
-        break;
+    case dbpUndefined: break;
     }
     return FormatText(QStringLiteral("CREATE INDEX [%s] on [%s] ([%s]) ASC"), {sIndexName, sTable, sIndexFields});
 }

@@ -4,8 +4,8 @@
 #include "TUniQuery.h"
 #include "uKladdeConnector.h"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 // How the transaction operations end a transaction: by a plain commit or rollback, or by one
 // that keeps the transaction context open afterwards.

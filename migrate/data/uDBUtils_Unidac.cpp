@@ -1,8 +1,8 @@
 #include "uDBUtils_Unidac.h"
 
 #include "Exception.h"
-#include "TDBSystem.h"
 #include "TDataSet.h"
+#include "TDBSystem.h"
 #include "TUniQuery.h"
 #include "TValueConversion.h"
 #include "Win1252.h"
@@ -92,16 +92,11 @@ QString DateToSQLLiteral(TDBProviderType AProviderType, const QDateTime& AValue)
     const QString time = QLatin1Char(' ') + TimePart(value.time());
     const QString isoDate = DatePart(value.date(), QStringLiteral("-"));
     switch (DBSystem(AProviderType).DateForm) {
-    case dlOdbcDate:
-        return DateToAccessLiteral(value);
-    case dlCompactDate:
-        return QuotedStr(DatePart(value.date(), QString()) + (hasTime ? time : QString()));
-    case dlDateOnly:
-        return QuotedStr(isoDate);
-    case dlTimestamp:
-        return QStringLiteral("timestamp ") + QuotedStr(isoDate + time);
-    case dlIsoDate:
-        break;
+    case dlOdbcDate: return DateToAccessLiteral(value);
+    case dlCompactDate: return QuotedStr(DatePart(value.date(), QString()) + (hasTime ? time : QString()));
+    case dlDateOnly: return QuotedStr(isoDate);
+    case dlTimestamp: return QStringLiteral("timestamp ") + QuotedStr(isoDate + time);
+    case dlIsoDate: break;
     }
     return QuotedStr(hasTime ? isoDate + time : isoDate);
 }
@@ -147,13 +142,15 @@ QString BinaryToSQLLiteral(TDBProviderType AProviderType, const QByteArray& AVal
 
 qint64 GetNewID(TUniConnection* AConnection, const QString& ATableName, const QString& AFieldName)
 {
-    return ReadMaxID(AConnection, QStringLiteral("select Max(") + AFieldName + QStringLiteral(") as MaxID from ") + ATableName)
+    return ReadMaxID(AConnection,
+                     QStringLiteral("select Max(") + AFieldName + QStringLiteral(") as MaxID from ") + ATableName)
            + 1;
 }
 
 qint64 GetMaxID(TUniConnection* AConnection, const QString& ATableName, const QString& AFieldName)
 {
-    return ReadMaxID(AConnection, QStringLiteral("SELECT MAX(") + AFieldName + QStringLiteral(") AS MaxID FROM ") + ATableName);
+    return ReadMaxID(AConnection,
+                     QStringLiteral("SELECT MAX(") + AFieldName + QStringLiteral(") AS MaxID FROM ") + ATableName);
 }
 
 qint64 CountStatementRows(TUniConnection* AConnection, const QString& Statement)
@@ -259,8 +256,7 @@ void CopyFieldValue(TDataSet& ASource, TDataSet& ADest, const QString& AFieldNam
             dest.SetAsDateTime(value);
             break;
         }
-        case ftAutoInc:
-            break;
+        case ftAutoInc: break;
         case ftUnknown:
         case ftMemo:
         case ftByte:

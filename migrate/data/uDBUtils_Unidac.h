@@ -3,11 +3,11 @@
 #include "TFieldType.h"
 #include "uKladdeConnector.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
 class TDataSet;
 class TUniConnection;

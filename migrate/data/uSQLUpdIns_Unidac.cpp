@@ -8,8 +8,8 @@
 #include "TValueConversion.h"
 #include "uDBUtils_Unidac.h"
 #include "uGetDBFormat_Unidac.h"
-#include "uTransactionHandler_UniDAC.h"
 #include "utils.h"
+#include "uTransactionHandler_UniDAC.h"
 
 using ValueConversion::PlainDateTime;
 
@@ -137,33 +137,26 @@ QString TSQLUpdIns::FieldLiteral(const TField& afield) const
         case ftFixedChar:
         case ftWideString:
         case ftFixedWideChar:
-        case ftWideMemo:
-            return TextLiteral(afield);
+        case ftWideMemo: return TextLiteral(afield);
         case ftSmallint:
         case ftInteger:
         case ftWord:
         case ftAutoInc:
         case ftLargeint:
-        case ftByte:
-            return afield.AsString();
-        case ftFloat:
-            return SetLastDecimalSeparator(afield.AsString(), QLatin1Char('.'));
+        case ftByte: return afield.AsString();
+        case ftFloat: return SetLastDecimalSeparator(afield.AsString(), QLatin1Char('.'));
         case ftDate:
         case ftTime:
-        case ftDateTime:
-            return DateLiteral(afield);
-        case ftBoolean:
-            return afield.IsNull() ? QString() : BooleanToSQLLiteral(FDBProvider, afield.AsBoolean());
+        case ftDateTime: return DateLiteral(afield);
+        case ftBoolean: return afield.IsNull() ? QString() : BooleanToSQLLiteral(FDBProvider, afield.AsBoolean());
         case ftCurrency:
         case ftBCD:
             // The canonical value is the exact decimal text with ".", whatever the locale.
             return afield.IsNull() ? QString() : afield.Value().toString();
         case ftBytes:
         case ftVarBytes:
-        case ftBlob:
-            return afield.IsNull() ? QString() : BinaryToSQLLiteral(FDBProvider, afield.AsBytes());
-        case ftUnknown:
-            return QString();
+        case ftBlob: return afield.IsNull() ? QString() : BinaryToSQLLiteral(FDBProvider, afield.AsBytes());
+        case ftUnknown: return QString();
         }
     } catch (const Exception&) {
         return ErrorValue;
@@ -229,8 +222,7 @@ bool TSQLUpdIns::Execute()
         if (!FIDField.isEmpty())
             FNewID = GetNewID(FCon, FTableName, FIDField);
         return RunInsert();
-    case uiUpdate:
-        return !FUpd.isEmpty() && RunUpdate(rows);
+    case uiUpdate: return !FUpd.isEmpty() && RunUpdate(rows);
     case uiUnknown:
         if (!FUpd.isEmpty() && RunUpdate(rows) && rows > 0) {
             FDefMode = uiUpdate;

@@ -2,11 +2,11 @@
 
 #include "uKladdeConnector.h"
 
+#include <memory>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class TField;
 class TRichEdit;

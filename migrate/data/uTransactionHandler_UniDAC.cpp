@@ -9,9 +9,9 @@
 #include "TUserNotifier.h"
 #include "Win1252.h"
 
+#include <cmath>
 #include <QElapsedTimer>
 #include <QFile>
-#include <cmath>
 
 namespace {
 
@@ -48,7 +48,9 @@ TTransactionHandler* SetTransactionHandler(TTransactionHandler* Value)
     return previous;
 }
 
-TTransactionHandler::TTransactionHandler() : FLogFileName(ProgramFilePath() + QStringLiteral(".log")) {}
+TTransactionHandler::TTransactionHandler() : FLogFileName(ProgramFilePath() + QStringLiteral(".log"))
+{
+}
 
 TTransactionHandler::~TTransactionHandler()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <memory>
 
 class Exception;
 class TDataSet;

@@ -1,17 +1,17 @@
 #include "TMigrationRun.h"
 
+#include "dmodProviders.h"
 #include "Exception.h"
 #include "Platform.h"
 #include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TSourceRepairs.h"
 #include "TTableCopy.h"
-#include "Win1252.h"
-#include "dmodProviders.h"
-#include "uSQLUpdIns_Unidac.h"
 #include "uSameDatabase.h"
-#include "uTransactionHandler_UniDAC.h"
+#include "uSQLUpdIns_Unidac.h"
 #include "utils.h"
+#include "uTransactionHandler_UniDAC.h"
+#include "Win1252.h"
 
 #include <QFile>
 
@@ -51,8 +51,9 @@ TMigrationRun::TMigrationRun(TMigrationFront& Front)
     qrySrc.SetFetchRows(100);
     qrySrc.SpecificOptions().SetValue(QStringLiteral("SQL Server.FetchAll"), QStringLiteral("False"));
     qrySchueler.SetSQL(QStringLiteral("select Name,Vorname,Klasse from Schueler where ID=:ID"));
-    qryAbschnitt.SetSQL(QStringLiteral("select S.Name, S.Vorname, S.Klasse, A.Jahr,A.Abschnitt from \r\n"
-                                       "Schueler S, SchuelerLernabschnittsdaten A where A.ID=:ID and S.ID=A.Schueler_ID"));
+    qryAbschnitt.SetSQL(
+        QStringLiteral("select S.Name, S.Vorname, S.Klasse, A.Jahr,A.Abschnitt from \r\n"
+                       "Schueler S, SchuelerLernabschnittsdaten A where A.ID=:ID and S.ID=A.Schueler_ID"));
     FSrcConnector = std::make_unique<TKladdeConnector>(&conSrc);
     FDstConnector = std::make_unique<TKladdeConnector>(&conDst);
     FRepairs = std::make_unique<TSourceRepairs>(Front, conSrc, conDst);

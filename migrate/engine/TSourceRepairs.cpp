@@ -1,12 +1,12 @@
 #include "TSourceRepairs.h"
 
+#include "dmodProviders.h"
 #include "Exception.h"
 #include "Platform.h"
 #include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
-#include "dmodProviders.h"
 #include "uDBUpdater.h"
 #include "uDBUtils_Unidac.h"
 #include "uKladdeConnector.h"
@@ -139,7 +139,8 @@ void TSourceRepairs::RepairSource(const QString& SourceFormat)
 
 void TSourceRepairs::DeleteUnusedCourses()
 {
-    const QString usedSql = QStringLiteral("select distinct Kurs_ID from SchuelerLeistungsdaten where Kurs_ID is not null");
+    const QString usedSql =
+        QStringLiteral("select distinct Kurs_ID from SchuelerLeistungsdaten where Kurs_ID is not null");
     FFront.SetProgressPosition(0);
     FFront.SetProgressMax(int(CountStatementRows(&FSource, usedSql)));
     QSet<QString> used;

@@ -40,7 +40,8 @@ void TTableCopy::Execute()
         FFront.MessageDlg(FTable, mtInformation, mbOK);
     FShowErr = FLine.ShowErrors() || debug;
     FDatasetMode = FLine.BlobMode() || dst == FormatKey(dbpFirebird)
-                   || (dst == FormatKey(dbpAccess) && (FRun.AutoIncKatalogIndex(FTable) >= 0 || FRun.AutoIncVerweisIndex(FTable) >= 0));
+                   || (dst == FormatKey(dbpAccess)
+                       && (FRun.AutoIncKatalogIndex(FTable) >= 0 || FRun.AutoIncVerweisIndex(FTable) >= 0));
     FRun.Repairs().FixZeroKeys(FTable);
     FIdentity = FLine.IdentityFlag();
     FFront.TableStarted(FStats);
@@ -111,7 +112,7 @@ bool TTableCopy::OpenTables()
         }
         const QString key = FLine.KeyColumnOrHash();
         dst.SetSQL(key != QLatin1String("#") ? QStringLiteral("select * from %1 where %2=-1").arg(FTable, key)
-                                              : QStringLiteral("select * from ") + FTable);
+                                             : QStringLiteral("select * from ") + FTable);
         dst.Open();
     } catch (const Exception& E) {
         if (RunsUnderDebugger())
@@ -131,7 +132,8 @@ qint64 TTableCopy::CountSourceRows()
         // it stands, so that the progress bar knows the rows it will really see.
         if (statement == QStringLiteral("select * from ") + FTable) {
             FRun.qryCntSrc.Close();
-            FRun.qryCntSrc.SetSQL(QString(statement).replace(statement.indexOf(u'*'), 1, QStringLiteral("Count(*) as Anzahl")));
+            FRun.qryCntSrc.SetSQL(
+                QString(statement).replace(statement.indexOf(u'*'), 1, QStringLiteral("Count(*) as Anzahl")));
             FRun.qryCntSrc.Open();
             const qint64 rows = FRun.qryCntSrc.FieldByName(QStringLiteral("Anzahl")).AsLargeInt();
             FRun.qryCntSrc.Close();
@@ -147,7 +149,8 @@ qint64 TTableCopy::CountSourceRows()
 void TTableCopy::SwitchIdentityInsert(bool On)
 {
     const QString statement = QStringLiteral("SET IDENTITY_INSERT [") + FRun.DstConnector().Schema()
-                              + QStringLiteral("].[") + FTable + (On ? QStringLiteral("] ON") : QStringLiteral("] OFF"));
+                              + QStringLiteral("].[") + FTable
+                              + (On ? QStringLiteral("] ON") : QStringLiteral("] OFF"));
     // Switched on, the identity columns are copied; otherwise the destination assigns them.
     if (FRun.Repairs().ExecDstSQL(statement) && On)
         FExclusion.clear();
@@ -364,7 +367,8 @@ QString TTableCopy::PupilLine()
     try {
         TUniQuery& query = FRun.qrySchueler;
         query.Close();
-        query.ParamByName(QStringLiteral("ID")).SetAsInteger(src.FieldByName(QStringLiteral("Schueler_ID")).AsInteger());
+        query.ParamByName(QStringLiteral("ID"))
+            .SetAsInteger(src.FieldByName(QStringLiteral("Schueler_ID")).AsInteger());
         query.Open();
         line = QStringLiteral("Name: %1, %2, Klasse: %3")
                    .arg(query.FieldByName(QStringLiteral("Name")).AsString(),
@@ -379,7 +383,8 @@ QString TTableCopy::PupilLine()
     try {
         TUniQuery& query = FRun.qryAbschnitt;
         query.Close();
-        query.ParamByName(QStringLiteral("ID")).SetAsInteger(src.FieldByName(QStringLiteral("Abschnitt_ID")).AsInteger());
+        query.ParamByName(QStringLiteral("ID"))
+            .SetAsInteger(src.FieldByName(QStringLiteral("Abschnitt_ID")).AsInteger());
         query.Open();
         line = QStringLiteral("Name: %1, %2, Klasse: %3, Jahr: %4, Abschnitt: %5")
                    .arg(query.FieldByName(QStringLiteral("Name")).AsString(),

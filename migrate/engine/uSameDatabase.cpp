@@ -36,8 +36,9 @@ bool NameSameDatabase(const TKladdeConnector& Source, const TKladdeConnector& De
     if (type != Destination.DBProviderType() || type == dbpUndefined)
         return false;
     if (DBSystem(type).FileDatabase)
-        return CanonicalPath(Source.Database()).compare(CanonicalPath(Destination.Database()),
-                                                        FileNameCaseSensitivity()) == 0;
+        return CanonicalPath(Source.Database())
+                   .compare(CanonicalPath(Destination.Database()), FileNameCaseSensitivity())
+               == 0;
     return SameText(Source.Server(), Destination.Server()) && EffectivePort(Source) == EffectivePort(Destination)
            && SameText(Source.Database(), Destination.Database());
 }

@@ -2,8 +2,8 @@
 
 #include "Exception.h"
 #include "Platform.h"
-#include "Win1252.h"
 #include "utils.h"
+#include "Win1252.h"
 
 #include <QFile>
 

@@ -38,12 +38,12 @@ TMigType DetectMigType(const QStringList& Lines);
 // line has fewer fields; fields after the sixth are ignored.
 struct TTableLine
 {
-    QString TableName;     // field 1
-    QString FilterKind;    // field 2: "#", "I", "S", "A"; compared exactly by the run
-    QString ErrorFlag;     // field 3
-    QString KeyColumn;     // field 4, raw
-    QString ExclusionRaw;  // field 5, raw (columns separated by ",")
-    QString CopyModeFlag;  // field 6
+    QString TableName;    // field 1
+    QString FilterKind;   // field 2: "#", "I", "S", "A"; compared exactly by the run
+    QString ErrorFlag;    // field 3
+    QString KeyColumn;    // field 4, raw
+    QString ExclusionRaw; // field 5, raw (columns separated by ",")
+    QString CopyModeFlag; // field 6
 
     static TTableLine Parse(const QString& Line);
 

@@ -26,14 +26,10 @@ THeadlessFront::THeadlessFront() : FLive(StdErrIsTerminal())
 QString THeadlessFront::KindPrefix(TMsgDlgType Type)
 {
     switch (Type) {
-    case mtError:
-        return QStringLiteral("Fehler: ");
-    case mtWarning:
-        return QStringLiteral("Warnung: ");
-    case mtInformation:
-        return QStringLiteral("Hinweis: ");
-    case mtConfirmation:
-        return QStringLiteral("Frage: ");
+    case mtError: return QStringLiteral("Fehler: ");
+    case mtWarning: return QStringLiteral("Warnung: ");
+    case mtInformation: return QStringLiteral("Hinweis: ");
+    case mtConfirmation: return QStringLiteral("Frage: ");
     }
     return QString();
 }
@@ -81,7 +77,8 @@ void THeadlessFront::DrawLiveLine()
                    .arg(qint64(rate));
         if (rate > 0 && FTable->Expected > FTable->Read) {
             const qint64 rest = qint64(double(FTable->Expected - FTable->Read) / rate);
-            text += QStringLiteral(", Ende gegen ") + QTime::currentTime().addSecs(int(rest) + 1).toString(QStringLiteral("HH:mm:ss"));
+            text += QStringLiteral(", Ende gegen ")
+                    + QTime::currentTime().addSecs(int(rest) + 1).toString(QStringLiteral("HH:mm:ss"));
         }
     }
     if (text.isEmpty())
@@ -126,7 +123,8 @@ void THeadlessFront::ProcessMessages()
 {
     if (CancelRequested() && FRun && !FRun->Aborted()) {
         FRun->SetAborted(true);
-        WriteLine(QStringLiteral("Abbruch angefordert: die laufende Zeile wird noch geschrieben, dann endet die Migration."));
+        WriteLine(
+            QStringLiteral("Abbruch angefordert: die laufende Zeile wird noch geschrieben, dann endet die Migration."));
     }
     if (FLive && FLiveTimer.elapsed() >= LiveLineIntervalMs) {
         FLiveTimer.restart();

@@ -21,14 +21,11 @@ QString RunState(const TRunStats& Stats)
 {
     switch (Stats.Outcome) {
     case roCancelled:
-    case roDeclined:
-        return QStringLiteral("abgebrochen");
-    case roFinished:
-        return Stats.AllWritten() ? QStringLiteral("vollständig") : QStringLiteral("Fehler");
+    case roDeclined: return QStringLiteral("abgebrochen");
+    case roFinished: return Stats.AllWritten() ? QStringLiteral("vollständig") : QStringLiteral("Fehler");
     case roNone:
     case roDeletionFailed:
-    case roFailed:
-        break;
+    case roFailed: break;
     }
     return QStringLiteral("unvollständig");
 }
@@ -36,19 +33,15 @@ QString RunState(const TRunStats& Stats)
 QString ResultText(const TRunStats& Stats)
 {
     switch (Stats.Outcome) {
-    case roCancelled:
-        return QStringLiteral("Abbruch durch Benutzer");
-    case roDeclined:
-        return QStringLiteral("nicht kopiert: die Migration wurde vor dem Kopieren beendet");
+    case roCancelled: return QStringLiteral("Abbruch durch Benutzer");
+    case roDeclined: return QStringLiteral("nicht kopiert: die Migration wurde vor dem Kopieren beendet");
     case roDeletionFailed:
         return QStringLiteral("nicht kopiert: die erste Tabelle der Tabellenliste konnte nicht geleert werden");
-    case roFailed:
-        return QStringLiteral("die Migration wurde durch einen Fehler beendet");
+    case roFailed: return QStringLiteral("die Migration wurde durch einen Fehler beendet");
     case roFinished:
         return Stats.AllWritten() ? QStringLiteral("alle Zeilen geschrieben")
                                   : QStringLiteral("nicht alle Zeilen geschrieben");
-    case roNone:
-        break;
+    case roNone: break;
     }
     return QStringLiteral("die Migration hat nicht begonnen");
 }
@@ -58,16 +51,12 @@ QString ResultText(const TRunStats& Stats)
 int RunExitCode(const TRunStats& Stats)
 {
     switch (Stats.Outcome) {
-    case roFinished:
-        return Stats.AllWritten() ? 0 : 1;
+    case roFinished: return Stats.AllWritten() ? 0 : 1;
     case roCancelled:
-    case roDeclined:
-        return 3;
+    case roDeclined: return 3;
     case roDeletionFailed:
-    case roFailed:
-        return 1;
-    case roNone:
-        break;
+    case roFailed: return 1;
+    case roNone: break;
     }
     return ExitCannotStart;
 }

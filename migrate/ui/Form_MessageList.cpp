@@ -2,8 +2,8 @@
 
 #include "Exception.h"
 #include "TPrintDialog.h"
-#include "uTableList.h"
 #include "unit_PrintStrings.h"
+#include "uTableList.h"
 
 #include <QCheckBox>
 #include <QFile>

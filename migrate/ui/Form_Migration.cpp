@@ -9,8 +9,8 @@
 #include "TNumericEdit.h"
 #include "uHelp.h"
 #include "uHelpContexts.h"
-#include "uSQLUpdIns_Unidac.h"
 #include "uSourceSelection.h"
+#include "uSQLUpdIns_Unidac.h"
 #include "utils.h"
 
 #include <QApplication>
@@ -117,8 +117,8 @@ TFrm_Migration::TFrm_Migration(QWidget* Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("Frm_Migration"));
     // A fixed dialog border: no maximising, no resizing; the window stays on the task bar.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -389,9 +389,8 @@ void TFrm_Migration::FormShow()
         edDst->SetFilename(FDstCfg);
     Run().SetAuto(!FSrcCfg.isEmpty() && !FDstCfg.isEmpty());
 
-    const QString folder = Run().Auto()
-                               ? QDir::toNativeSeparators(QFileInfo(FSrcCfg).absolutePath())
-                               : AppGroupDir() + PathDelim + QStringLiteral("KDBCFG");
+    const QString folder = Run().Auto() ? QDir::toNativeSeparators(QFileInfo(FSrcCfg).absolutePath())
+                                        : AppGroupDir() + PathDelim + QStringLiteral("KDBCFG");
     if (QDir(folder).exists())
         edSrc->SetInitialDir(folder);
     edDst->SetInitialDir(edSrc->InitialDir());

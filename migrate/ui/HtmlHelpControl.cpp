@@ -7,8 +7,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <htmlhelp.h>
+#include <windows.h>
 
 #include <string>
 #endif
@@ -27,9 +27,8 @@ bool OpenHtmlHelp(QWidget* Owner, const QString& HelpFile, int Context)
         return false;
     const HWND owner = Owner ? reinterpret_cast<HWND>(Owner->window()->winId()) : nullptr;
     const std::wstring file = HelpFile.toStdWString();
-    const HWND viewer = Context == 0
-                            ? htmlHelpW(owner, file.c_str(), HH_DISPLAY_TOC, 0)
-                            : htmlHelpW(owner, file.c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(Context));
+    const HWND viewer = Context == 0 ? htmlHelpW(owner, file.c_str(), HH_DISPLAY_TOC, 0)
+                                     : htmlHelpW(owner, file.c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(Context));
     return viewer != nullptr;
 #else
     Q_UNUSED(Owner);

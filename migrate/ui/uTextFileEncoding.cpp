@@ -21,14 +21,10 @@ QByteArray EncodeTextLines(const QStringList& Lines, TTextEncoding Encoding)
     for (const QString& line : Lines)
         text += line + QStringLiteral("\r\n");
     switch (Encoding) {
-    case teAnsi:
-        return EncodeWin1252(text);
-    case teUtf8:
-        return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::WriteBom).encode(text);
-    case teUtf16LE:
-        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text);
-    case teUtf16BE:
-        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text);
+    case teAnsi: return EncodeWin1252(text);
+    case teUtf8: return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::WriteBom).encode(text);
+    case teUtf16LE: return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text);
+    case teUtf16BE: return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text);
     }
     return QByteArray();
 }

@@ -1,11 +1,11 @@
 #include "uDBUpdater.h"
 
+#include "dmodProviders.h"
 #include "EUniError.h"
 #include "IntegerText.h"
 #include "Platform.h"
 #include "TDBSystem.h"
 #include "TUserNotifier.h"
-#include "dmodProviders.h"
 #include "utils.h"
 
 #include <QDir>
@@ -259,11 +259,11 @@ int TDBUpdater::GetIntProperty(const QString& APropertyName, int ADefaultValue, 
 void TDBUpdater::SetIntProperty(const QString& APropertyName, int AValue, bool AInsert)
 {
     if (AInsert)
-        SafeSQL(QStringLiteral("INSERT INTO App_Config_ (Key_, Value_I) VALUES (") + QuotedStr(APropertyName) +
-                QStringLiteral(", ") + QString::number(AValue) + u')');
+        SafeSQL(QStringLiteral("INSERT INTO App_Config_ (Key_, Value_I) VALUES (") + QuotedStr(APropertyName)
+                + QStringLiteral(", ") + QString::number(AValue) + u')');
     else
-        SafeSQL(QStringLiteral("UPDATE App_Config_ SET Value_I=") + QString::number(AValue) +
-                QStringLiteral(" WHERE Key_=") + QuotedStr(APropertyName));
+        SafeSQL(QStringLiteral("UPDATE App_Config_ SET Value_I=") + QString::number(AValue)
+                + QStringLiteral(" WHERE Key_=") + QuotedStr(APropertyName));
 }
 
 int TDBUpdater::GetVersion(int N)
@@ -345,8 +345,8 @@ bool TDBUpdater::ExecuteUpdate(bool AIgnoreErrors)
                                  ? ProviderName(FDMProvider->KladdeConnector()->DBProviderType())
                                  : ProviderName(dbpUndefined);
     std::unique_ptr<TUniQuery> query =
-        GetQuery(QStringLiteral("SELECT * FROM SQLData WHERE DBType in ('All', '") + provider +
-                 QStringLiteral("') ORDER BY Version1, Version2, Version3, Version4"));
+        GetQuery(QStringLiteral("SELECT * FROM SQLData WHERE DBType in ('All', '") + provider
+                 + QStringLiteral("') ORDER BY Version1, Version2, Version3, Version4"));
     bool result = false;
     TDBVersion rowVersion;
     for (; !query->Eof(); query->Next()) {
@@ -412,8 +412,7 @@ bool TDBUpdater::UpdateDBVersion(const QString& ANewVersion)
         // Some servers cannot run a statement while a result of the same connection is open.
         query->Close();
         const TCommitEachStatement commitEach(TargetConnection());
-        TargetConnection()->ExecSQL(QStringLiteral("UPDATE Kladde_Verwaltung SET Version3='") + ANewVersion +
-                                    u'\'');
+        TargetConnection()->ExecSQL(QStringLiteral("UPDATE Kladde_Verwaltung SET Version3='") + ANewVersion + u'\'');
         FDBVersion.FromString(ANewVersion);
         return true;
     } catch (const Exception&) {

@@ -5,9 +5,9 @@
 #include "TUniQuery.h"
 #include "uKladdeConnector.h"
 
+#include <memory>
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
 class TdmProvider;
 

@@ -2,8 +2,8 @@
 #include "Base64Lenient.h"
 #include "CBCxCipher.h"
 #include "KDFx.h"
-#include "Whirlpool0.h"
 #include "uCrypt.h"
+#include "Whirlpool0.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +127,8 @@ TEST(CryptWhirlpool0, MillionAInUnevenPieces)
         hash.Update(piece.constData(), take);
         fed += take;
     }
-    EXPECT_EQ(hash.Final().toHex(),
-              QByteArray("bb6cba9730d6c029c0c15fb7a2aa3597cf9442dad96a676c5ee9a1d55f1d64d5"
-                         "e0d1ed0e71250ed960a1bd2e065642cfff1c976e061bab70d6c54d284eaaefb9"));
+    EXPECT_EQ(hash.Final().toHex(), QByteArray("bb6cba9730d6c029c0c15fb7a2aa3597cf9442dad96a676c5ee9a1d55f1d64d5"
+                                               "e0d1ed0e71250ed960a1bd2e065642cfff1c976e061bab70d6c54d284eaaefb9"));
 }
 
 TEST(CryptWhirlpool0, ResetStartsANewMessage)
@@ -254,18 +253,8 @@ TEST(CryptBase64, LenientDecoding)
         const char* Text;
         QByteArray Bytes;
     } cases[] = {
-        {"QUJD", "ABC"},
-        {" QU\r\nJD \n", "ABC"},
-        {"Q\tU*J-D", "ABC"},
-        {"QUI=", "AB"},
-        {"QQ==", "A"},
-        {"QUI", "AB"},
-        {"QQ", "A"},
-        {"QUJDQ", "ABC"},
-        {"QQ==QUJD", "A"},
-        {"=QUJD", ""},
-        {"", ""},
-        {"\xe4\xf6!", ""},
+        {"QUJD", "ABC"}, {" QU\r\nJD \n", "ABC"}, {"Q\tU*J-D", "ABC"}, {"QUI=", "AB"}, {"QQ==", "A"}, {"QUI", "AB"},
+        {"QQ", "A"},     {"QUJDQ", "ABC"},        {"QQ==QUJD", "A"},   {"=QUJD", ""},  {"", ""},      {"\xe4\xf6!", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeBase64Lenient(QString::fromLatin1(c.Text)), c.Bytes) << c.Text;
@@ -277,10 +266,10 @@ TEST(Crypt, RoundTripsAndStoredLength)
 {
     const QString cases[] = {
         QString(),
-        QStringLiteral("abc"),                 // byte-wise tail only
-        QStringLiteral("geheim12"),            // exactly one block
-        QStringLiteral("Passwort123"),         // one block and a tail of 6 bytes
-        QStringLiteral("Grüße, Öl & Maß"),     // umlauts
+        QStringLiteral("abc"),                   // byte-wise tail only
+        QStringLiteral("geheim12"),              // exactly one block
+        QStringLiteral("Passwort123"),           // one block and a tail of 6 bytes
+        QStringLiteral("Grüße, Öl & Maß"),       // umlauts
         QString::fromUtf8("x\xF0\x9D\x84\x9Ey"), // a surrogate pair (U+1D11E)
         QStringLiteral("a much longer password of more than three blocks"),
     };
@@ -315,9 +304,9 @@ TEST(Crypt, EmptyPassphraseIsTheBuiltInOne)
 {
     EXPECT_EQ(Decrypt(Encrypt(QStringLiteral("geheim")), BuiltInPassphrase), QStringLiteral("geheim"));
     EXPECT_EQ(Decrypt(Encrypt(QStringLiteral("geheim"), BuiltInPassphrase)), QStringLiteral("geheim"));
-    EXPECT_EQ(Decrypt(Encrypt(QStringLiteral("geheim"), QStringLiteral("eigene Phrase")),
-                      QStringLiteral("eigene Phrase")),
-              QStringLiteral("geheim"));
+    EXPECT_EQ(
+        Decrypt(Encrypt(QStringLiteral("geheim"), QStringLiteral("eigene Phrase")), QStringLiteral("eigene Phrase")),
+        QStringLiteral("geheim"));
 }
 
 TEST(Crypt, ReadsValueBuiltFromThePublishedConstruction)

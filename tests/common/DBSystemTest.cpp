@@ -28,8 +28,8 @@ TEST(DBSystem, KeysAreComparedExactlyAndTheAliasOnlyWhereAsked)
         TDBProviderType Format;
         TDBProviderType FormatOrAlias;
     } cases[] = {
-        {"MYSQL", dbpMySQL, dbpMySQL},          {"MARIADB", dbpUndefined, dbpMySQL},
-        {"mysql", dbpUndefined, dbpUndefined},  {"", dbpUndefined, dbpUndefined},
+        {"MYSQL", dbpMySQL, dbpMySQL},           {"MARIADB", dbpUndefined, dbpMySQL},
+        {"mysql", dbpUndefined, dbpUndefined},   {"", dbpUndefined, dbpUndefined},
         {"SQLITE ", dbpUndefined, dbpUndefined}, {"FIREBIRD", dbpFirebird, dbpFirebird},
     };
     for (const auto& c : cases) {

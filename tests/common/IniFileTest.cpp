@@ -37,12 +37,17 @@ TAction Read(const QString& Section, const QString& Ident, const QString& Defaul
 
 TAction ReadInt(int Default = 7)
 {
-    return [=](TIniFile& Ini) { return QString::number(Ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Port"), Default)); };
+    return [=](TIniFile& Ini) {
+        return QString::number(Ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Port"), Default));
+    };
 }
 
 TAction ReadBool(bool Default)
 {
-    return [=](TIniFile& Ini) { return Ini.ReadBool(QStringLiteral("S"), QStringLiteral("Direct"), Default) ? QStringLiteral("true") : QStringLiteral("false"); };
+    return [=](TIniFile& Ini) {
+        return Ini.ReadBool(QStringLiteral("S"), QStringLiteral("Direct"), Default) ? QStringLiteral("true")
+                                                                                    : QStringLiteral("false");
+    };
 }
 
 TAction Write(const QString& Section, const QString& Ident, const QString& Value)
@@ -268,10 +273,12 @@ TEST(IniFile, FailedWriteRaisesEIniFileException)
             EXPECT_NE(dynamic_cast<const EIniFileException*>(&e), nullptr);
         }
     };
-    expectFailure([](TIniFile& Ini) { Ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")); });
+    expectFailure(
+        [](TIniFile& Ini) { Ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")); });
     expectFailure([](TIniFile& Ini) { Ini.WriteBool(QStringLiteral("S"), QStringLiteral("K"), true); });
     expectFailure([](TIniFile& Ini) { Ini.EraseSection(QStringLiteral("S")); });
-    EXPECT_EQ(TIniFile(fileName).ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(TIniFile(fileName).ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d")),
+              QStringLiteral("d"));
 }
 
 } // namespace

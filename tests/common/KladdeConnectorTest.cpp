@@ -1,7 +1,7 @@
 #include "EUniError.h"
 #include "Platform.h"
-#include "TIniFile.h"
 #include "TestServers.h"
+#include "TIniFile.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 #include "uCrypt.h"
@@ -130,8 +130,8 @@ TEST_F(KladdeConnector, ConfiguresTheConnectionFromTheFile)
     const QString mdb = GetMdbPassword();
     const QString fbclient = ProgramFolder() + PathDelim + QStringLiteral("fbclient.dll");
     const QString server = QStringLiteral("srv\\SQLEXPRESS");
-    const TKeys serverKeys = {{"Server", server}, {"Port", "1433"}, {"Database", "Kladde"}, {"Username", "sa"},
-                              {"Password", password}};
+    const TKeys serverKeys = {
+        {"Server", server}, {"Port", "1433"}, {"Database", "Kladde"}, {"Username", "sa"}, {"Password", password}};
     auto with = [](TKeys Keys, const TKeys& More) {
         Keys.append(More);
         return Keys;
@@ -291,16 +291,22 @@ TEST_F(KladdeConnector, LaterFilesKeepWhatTheyDoNotSet)
 {
     TUniConnection conn;
     TKladdeConnector connector(&conn);
-    connector.SetConnectionFile(Config(QStringLiteral("mssql.kdbcfg"),
-                                       {{"ProviderName", "MSSQL"}, {"Server", "srv"}, {"Port", "1433"},
-                                        {"Database", "Kladde"}, {"Username", "sa"}, {"Direct", "1"}, {"Schema", "verw"}}));
-    connector.SetConnectionFile(Config(QStringLiteral("mysql.kdbcfg"),
-                                       {{"ProviderName", "MYSQL"}, {"Server", "my"}, {"Database", "k"}, {"Username", "root"}}));
+    connector.SetConnectionFile(Config(QStringLiteral("mssql.kdbcfg"), {{"ProviderName", "MSSQL"},
+                                                                        {"Server", "srv"},
+                                                                        {"Port", "1433"},
+                                                                        {"Database", "Kladde"},
+                                                                        {"Username", "sa"},
+                                                                        {"Direct", "1"},
+                                                                        {"Schema", "verw"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("mysql.kdbcfg"),
+               {{"ProviderName", "MYSQL"}, {"Server", "my"}, {"Database", "k"}, {"Username", "root"}}));
     EXPECT_EQ(S(connector.Schema()), "verw");
     EXPECT_EQ(S(conn.SpecificOptions().Values(QStringLiteral("SQL Server.Provider"))), "prDirect");
     EXPECT_FALSE(connector.Direct());
 
-    connector.SetConnectionFile(Config(QStringLiteral("sqlite.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", "k.db3"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("sqlite.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", "k.db3"}}));
     EXPECT_EQ(S(conn.Server()), "my");
     EXPECT_EQ(S(conn.Username()), "root");
     EXPECT_EQ(S(connector.Server()), "my");
@@ -314,15 +320,15 @@ TEST_F(KladdeConnector, BeforeConnectAddsUnicodeAndNoLoginPromptOnceForSomeForma
         const char* Format;
         bool Amends;
     } cases[] = {
-        {"MSACCESS", true}, {"SQLITE", true},  {"FIREBIRD", true},   {"MYSQL", true},    {"MSSQL", false},
+        {"MSACCESS", true}, {"SQLITE", true},   {"FIREBIRD", true},    {"MYSQL", true},    {"MSSQL", false},
         {"ORACLE", false},  {"NEXUSDB", false}, {"POSTGRESQL", false}, {"UNKNOWN", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Format);
         TUniConnection conn;
         TKladdeConnector connector(&conn);
-        connector.SetConnectionFile(Config(QStringLiteral("h.kdbcfg"),
-                                           {{"ProviderName", c.Format}, {"Server", "h"}, {"Database", "C:\\k\\a.mdb"}}));
+        connector.SetConnectionFile(Config(
+            QStringLiteral("h.kdbcfg"), {{"ProviderName", c.Format}, {"Server", "h"}, {"Database", "C:\\k\\a.mdb"}}));
         conn.SetLoginPrompt(true);
         const QString before = conn.ConnectString();
         conn.BeforeConnect(conn);
@@ -345,7 +351,8 @@ TEST_F(KladdeConnector, BeforeConnectAcceptsUnicodeSettingInAnyCase)
 {
     TUniConnection conn;
     TKladdeConnector connector(&conn);
-    connector.SetConnectionString(QStringLiteral("Provider Name=MySQL;Data Source=h;use unicode=true;Login Prompt=False"));
+    connector.SetConnectionString(
+        QStringLiteral("Provider Name=MySQL;Data Source=h;use unicode=true;Login Prompt=False"));
     conn.BeforeConnect(conn);
     EXPECT_EQ(Occurrences(conn.ConnectString(), QStringLiteral("Use Unicode=True")), 1) << S(conn.ConnectString());
 }
@@ -358,17 +365,25 @@ TEST_F(KladdeConnector, WritingConnectionStringFollowsItsProviderName)
         TDBProviderType Type;
         QString Format;
     } cases[] = {
-        {"oracle", dbpOracle, "ORACLE"},        {"Interbase", dbpFirebird, "FIREBIRD"}, {"InterBase", dbpFirebird, "FIREBIRD"},
-        {"SQL Server", dbpMSSQL, "MSSQL"},      {"mysql", dbpMySQL, "MYSQL"},            {"Access", dbpAccess, "MSACCESS"},
-        {"SQLite", dbpSQLite, "SQLITE"},        {"NexusDB", dbpNexusDB, "NEXUSDB"},      {"postgresql", dbpPostgreSQL, "POSTGRESQL"},
-        {"DB2", dbpUndefined, ""},              {"", dbpUndefined, ""},
+        {"oracle", dbpOracle, "ORACLE"},
+        {"Interbase", dbpFirebird, "FIREBIRD"},
+        {"InterBase", dbpFirebird, "FIREBIRD"},
+        {"SQL Server", dbpMSSQL, "MSSQL"},
+        {"mysql", dbpMySQL, "MYSQL"},
+        {"Access", dbpAccess, "MSACCESS"},
+        {"SQLite", dbpSQLite, "SQLITE"},
+        {"NexusDB", dbpNexusDB, "NEXUSDB"},
+        {"postgresql", dbpPostgreSQL, "POSTGRESQL"},
+        {"DB2", dbpUndefined, ""},
+        {"", dbpUndefined, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(S(c.Provider));
         TUniConnection conn;
         TKladdeConnector connector(&conn);
-        const QString file = Config(QStringLiteral("mssql.kdbcfg"),
-                                    {{"ProviderName", "MSSQL"}, {"Server", "alt"}, {"Direct", "1"}, {"Schema", "verw"}});
+        const QString file =
+            Config(QStringLiteral("mssql.kdbcfg"),
+                   {{"ProviderName", "MSSQL"}, {"Server", "alt"}, {"Direct", "1"}, {"Schema", "verw"}});
         connector.SetConnectionFile(file);
         conn.SetLoginPrompt(true);
         connector.SetConnectionString(QStringLiteral("Provider Name=%1;Data Source=orasrv;Database=ORCL;Port=1521;"
@@ -456,13 +471,19 @@ TEST_F(KladdeConnector, ReadsProviderAndDisplayNameOfAFile)
         QString Provider;
         QString DisplayName;
     } cases[] = {
-        {"MSSQL", {{"ProviderName", "mssql"}, {"Server", "srv\\SQLEXPRESS"}, {"Database", "Kladde"}}, "MSSQL",
+        {"MSSQL",
+         {{"ProviderName", "mssql"}, {"Server", "srv\\SQLEXPRESS"}, {"Database", "Kladde"}},
+         "MSSQL",
          "srv\\SQLEXPRESS <Kladde>"},
         {"MSSQL without Database", {{"ProviderName", "MSSQL"}, {"Server", "srv"}, {"Database", ""}}, "MSSQL", "srv"},
-        {"MariaDB", {{"ProviderName", "MYSQL"}, {"ProviderType", "MARIADB"}, {"Server", "h"}, {"Database", "k"}},
-         "MYSQL", "h <k>"},
-        {"Access", {{"ProviderName", "MSACCESS"}, {"Server", "x"}, {"Database", "C:\\Kladde\\kladde.accdb"}},
-         "MSACCESS", "C:\\Kladde\\kladde.accdb"},
+        {"MariaDB",
+         {{"ProviderName", "MYSQL"}, {"ProviderType", "MARIADB"}, {"Server", "h"}, {"Database", "k"}},
+         "MYSQL",
+         "h <k>"},
+        {"Access",
+         {{"ProviderName", "MSACCESS"}, {"Server", "x"}, {"Database", "C:\\Kladde\\kladde.accdb"}},
+         "MSACCESS",
+         "C:\\Kladde\\kladde.accdb"},
         {"SQLite", {{"ProviderName", "SQLite"}, {"Database", "/daten/kladde.db3"}}, "SQLITE", "/daten/kladde.db3"},
         {"unknown", {{"ProviderName", "db2"}, {"Server", "h"}, {"Database", "k"}}, "DB2", "h <k>"},
     };
@@ -484,7 +505,8 @@ TEST_F(KladdeConnector, SqliteDirectOpensOnceWithoutKey)
     TKladdeConnector connector(&conn);
     int attempts = 0;
     CountAttempts(conn, attempts);
-    connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
     ASSERT_TRUE(connector.Connect()) << S(connector.ErrorMessage());
     EXPECT_TRUE(connector.ErrorMessage().isEmpty());
     EXPECT_EQ(attempts, 1);
@@ -504,7 +526,8 @@ TEST_F(KladdeConnector, SqliteWithoutDirectFallsBackToPlainAfterTheKeyedAttempt)
     TKladdeConnector connector(&conn);
     int attempts = 0;
     CountAttempts(conn, attempts);
-    connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "0"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "0"}}));
     ASSERT_TRUE(connector.Connect()) << S(connector.ErrorMessage());
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(S(conn.SpecificOptions().Values(QStringLiteral("SQLite.EncryptionAlgorithm"))), "leBlowfish");
@@ -525,7 +548,8 @@ TEST_F(KladdeConnector, MissingSqliteFileKeepsOnlyThePlainAttemptsMessage)
         SCOPED_TRACE(direct);
         TUniConnection conn;
         TKladdeConnector connector(&conn);
-        connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", direct}}));
+        connector.SetConnectionFile(
+            Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", direct}}));
         EXPECT_FALSE(connector.Connect());
         EXPECT_EQ(S(connector.ErrorMessage()), S(QStringLiteral("The database file \"%1\" does not exist").arg(db)));
         EXPECT_FALSE(conn.Connected());
@@ -538,7 +562,8 @@ TEST_F(KladdeConnector, SuccessClearsTheEarlierMessage)
     const QString db = File(QStringLiteral("later.db3"));
     TUniConnection conn;
     TKladdeConnector connector(&conn);
-    connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
     EXPECT_FALSE(connector.Connect());
     EXPECT_EQ(S(connector.ErrorMessage()), S(QStringLiteral("The database file \"%1\" does not exist").arg(db)));
     SqliteDatabase(QStringLiteral("later.db3"));
@@ -551,7 +576,8 @@ TEST_F(KladdeConnector, ReadingConnectionStringConnectsWhenNeeded)
     const QString db = SqliteDatabase(QStringLiteral("kladde.db3"));
     TUniConnection conn;
     TKladdeConnector connector(&conn);
-    connector.SetConnectionFile(Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
+    connector.SetConnectionFile(
+        Config(QStringLiteral("s.kdbcfg"), {{"ProviderName", "SQLITE"}, {"Database", db}, {"Direct", "1"}}));
     const QString text = connector.ConnectionString();
     EXPECT_TRUE(conn.Connected());
     EXPECT_TRUE(text.startsWith(QStringLiteral("Provider Name=SQLite;Database=") + db)) << S(text);
@@ -575,9 +601,12 @@ TEST_F(KladdeConnector, ProvidersMissingHereFailWithTheLayersMessage)
         SCOPED_TRACE(c.Format);
         TUniConnection conn;
         TKladdeConnector connector(&conn);
-        connector.SetConnectionFile(Config(QStringLiteral("o.kdbcfg"),
-                                           {{"ProviderName", c.Format}, {"Server", "ora"}, {"Database", "ORCL"},
-                                            {"Username", "scott"}, {"Password", Encrypt(QStringLiteral("tiger"))}}));
+        connector.SetConnectionFile(
+            Config(QStringLiteral("o.kdbcfg"), {{"ProviderName", c.Format},
+                                                {"Server", "ora"},
+                                                {"Database", "ORCL"},
+                                                {"Username", "scott"},
+                                                {"Password", Encrypt(QStringLiteral("tiger"))}}));
         EXPECT_FALSE(connector.Connect());
         EXPECT_EQ(S(connector.ErrorMessage()),
                   S(QStringLiteral("The database provider \"%1\" is not available").arg(QLatin1String(c.Provider))));
@@ -598,8 +627,9 @@ TEST_F(KladdeConnector, OpensTheAccessFixturesAndReadsATable)
         ASSERT_TRUE(QFile::copy(FixtureDir + QLatin1String(c.File), copy));
         TUniConnection conn;
         TKladdeConnector connector(&conn);
-        connector.SetConnectionFile(Config(QStringLiteral("a.kdbcfg"),
-                                           {{"ProviderName", "MSACCESS"}, {"ProviderType", "MSACCESS"}, {"Database", copy}}));
+        connector.SetConnectionFile(
+            Config(QStringLiteral("a.kdbcfg"),
+                   {{"ProviderName", "MSACCESS"}, {"ProviderType", "MSACCESS"}, {"Database", copy}}));
         ASSERT_TRUE(connector.Connect()) << S(connector.ErrorMessage());
         TUniQuery q(&conn);
         q.SetSQL(QStringLiteral("select count(*) as N from \"%1\"").arg(QLatin1String(c.Table)));
@@ -636,13 +666,17 @@ class KladdeConnectorServer : public KladdeConnector, public ::testing::WithPara
 {
 protected:
     // Connects with the server's user and the stored password Password; the connection stays open.
-    bool ConnectWith(TUniConnection& Conn, TKladdeConnector& Connector, const TTestServer& Server, const QString& Password)
+    bool ConnectWith(TUniConnection& Conn, TKladdeConnector& Connector, const TTestServer& Server,
+                     const QString& Password)
     {
-        Connector.SetConnectionFile(Config(QStringLiteral("srv.kdbcfg"),
-                                           {{"ProviderName", GetParam()}, {"ProviderType", GetParam()},
-                                            {"Server", Server.Host}, {"Port", QString::number(Server.Port)},
-                                            {"Database", Server.Database}, {"Username", Server.User},
-                                            {"Password", Password}, {"Direct", "0"}}));
+        Connector.SetConnectionFile(Config(QStringLiteral("srv.kdbcfg"), {{"ProviderName", GetParam()},
+                                                                          {"ProviderType", GetParam()},
+                                                                          {"Server", Server.Host},
+                                                                          {"Port", QString::number(Server.Port)},
+                                                                          {"Database", Server.Database},
+                                                                          {"Username", Server.User},
+                                                                          {"Password", Password},
+                                                                          {"Direct", "0"}}));
         return Connector.Connect();
     }
 };
@@ -661,18 +695,19 @@ TEST_P(KladdeConnectorServer, ConnectsWithTheRightPasswordOnly)
         ASSERT_TRUE(ConnectWith(conn, connector, server, Encrypt(server.Password))) << S(connector.ErrorMessage());
         EXPECT_TRUE(connector.ErrorMessage().isEmpty());
         TUniQuery q(&conn);
-        q.SetSQL(QLatin1String(GetParam()) == QLatin1String("FIREBIRD") ? QStringLiteral("select 1 as N from RDB$DATABASE")
-                                                                          : QStringLiteral("select 1 as N"));
+        q.SetSQL(QLatin1String(GetParam()) == QLatin1String("FIREBIRD")
+                     ? QStringLiteral("select 1 as N from RDB$DATABASE")
+                     : QStringLiteral("select 1 as N"));
         q.Open();
         EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 1);
     }
 
     // The server's refusal; MariaDB sees the client at the loopback address it is reached at.
-    const QString refused = QLatin1String(GetParam()) == QLatin1String("FIREBIRD")
-                                ? QStringLiteral("Your user name and password are not defined. Ask your database "
-                                                 "administrator to set up a Firebird login.")
-                                : QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)")
-                                      .arg(server.User, server.Host);
+    const QString refused =
+        QLatin1String(GetParam()) == QLatin1String("FIREBIRD")
+            ? QStringLiteral("Your user name and password are not defined. Ask your database "
+                             "administrator to set up a Firebird login.")
+            : QStringLiteral("Access denied for user '%1'@'%2' (using password: YES)").arg(server.User, server.Host);
     const struct
     {
         const char* Name;

@@ -1,5 +1,5 @@
-#include "Exception.h"
 #include "RtfReader.h"
+#include "Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
         TRtfCase{"FallbackAsHexEscape", QStringLiteral("{\\rtf1 \\u252\\'fcx}"), QStringLiteral("üx")},
         TRtfCase{"NoFallback", QStringLiteral("{\\rtf1\\uc0 \\u252 x}"), QStringLiteral("üx")},
         TRtfCase{"FallbackCountEndsWithGroup", QStringLiteral("{\\rtf1 {\\uc0 \\u252}\\u252?}"), QStringLiteral("üü")},
-        TRtfCase{"ControlSymbols", QStringLiteral("{\\rtf1 a\\~b\\-c\\_d\\\\\\{\\}}"), QStringLiteral("a\u00A0b\u00ADc\u2011d\\{}")},
-        TRtfCase{"SymbolWords", QStringLiteral("{\\rtf1 \\ldblquote x\\rdblquote\\emdash\\bullet}"), QStringLiteral("\u201Cx\u201D\u2014\u2022")},
+        TRtfCase{"ControlSymbols", QStringLiteral("{\\rtf1 a\\~b\\-c\\_d\\\\\\{\\}}"),
+                 QStringLiteral("a\u00A0b\u00ADc\u2011d\\{}")},
+        TRtfCase{"SymbolWords", QStringLiteral("{\\rtf1 \\ldblquote x\\rdblquote\\emdash\\bullet}"),
+                 QStringLiteral("\u201Cx\u201D\u2014\u2022")},
         TRtfCase{"DestinationsSkipped",
-                 QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"
-                                "{\\info{\\title T}}{\\header H}{\\headerl H}{\\footerf F}{\\pict 0102}{\\object x}text}"),
+                 QStringLiteral(
+                     "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"
+                     "{\\info{\\title T}}{\\header H}{\\headerl H}{\\footerf F}{\\pict 0102}{\\object x}text}"),
                  QStringLiteral("text")},
-        TRtfCase{"StarredGroupsSkipped", QStringLiteral("{\\rtf1{\\*\\generator Riched20;}{\\*\\unknown {a}b}x}"), QStringLiteral("x")},
+        TRtfCase{"StarredGroupsSkipped", QStringLiteral("{\\rtf1{\\*\\generator Riched20;}{\\*\\unknown {a}b}x}"),
+                 QStringLiteral("x")},
         TRtfCase{"UnknownControlWordsIgnored", QStringLiteral("{\\rtf1\\foo123 bar\\baz-4 x}"), QStringLiteral("barx")},
         TRtfCase{"BinaryDataSkipped", QStringLiteral("{\\rtf1 a\\bin3 x}{b}"), QStringLiteral("ab")},
         TRtfCase{"MissingFinalBraceTolerated", QStringLiteral("{\\rtf1 abc"), QStringLiteral("abc")},

@@ -1,6 +1,6 @@
+#include "utils.h"
 #include "Platform.h"
 #include "TRichEdit.h"
-#include "utils.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +60,14 @@ TEST(Utils, GetTokenAndTokenCount)
 {
     const QString line = QStringLiteral("Schueler;Schueler;ID;;SELECT * FROM Schueler;1");
     const TTokenCase cases[] = {
-        {line, ";", 4, "", 6},
-        {line, ";", 6, "1", 6},
-        {line, ";", 7, "", 6},
-        {line, ";", 1, "Schueler", 6},
-        {line, ";", 0, "", 6},
-        {line, ";", -1, "", 6},
-        {"abc", ";", 1, "abc", 1},
-        {"a;", ";", 1, "a", 2},
-        {"a;", ";", 2, "", 2},
-        {";", ";", 1, "", 2},
-        {"", ";", 1, "", 0},
-        {"a,,b", ",", 2, "", 3},
-        {"a,,b", ",", 3, "b", 3},
-        {"a---b", "--", 2, "-b", 2},
+        {line, ";", 4, "", 6},    {line, ";", 6, "1", 6},      {line, ";", 7, "", 6},     {line, ";", 1, "Schueler", 6},
+        {line, ";", 0, "", 6},    {line, ";", -1, "", 6},      {"abc", ";", 1, "abc", 1}, {"a;", ";", 1, "a", 2},
+        {"a;", ";", 2, "", 2},    {";", ";", 1, "", 2},        {"", ";", 1, "", 0},       {"a,,b", ",", 2, "", 3},
+        {"a,,b", ",", 3, "b", 3}, {"a---b", "--", 2, "-b", 2},
     };
     for (const TTokenCase& c : cases) {
-        SCOPED_TRACE(("\"" + c.Text + "\" at \"" + c.Separator + "\", index " + QString::number(c.Index)).toStdString());
+        SCOPED_TRACE(
+            ("\"" + c.Text + "\" at \"" + c.Separator + "\", index " + QString::number(c.Index)).toStdString());
         EXPECT_EQ(GetToken(c.Text, c.Separator, c.Index), c.Token);
         EXPECT_EQ(TokenCount(c.Text, c.Separator), c.Count);
     }
@@ -142,7 +133,8 @@ const QString WordPadDocument = QStringLiteral(
 
 TEST(Utils, RtfToPlainTextOfWordPadDocument)
 {
-    EXPECT_EQ(RtfToPlainText(WordPadDocument), QStringLiteral("Der Schüler hat 5 € bezahlt.\r\nZweiter Absatz mit fett."));
+    EXPECT_EQ(RtfToPlainText(WordPadDocument),
+              QStringLiteral("Der Schüler hat 5 € bezahlt.\r\nZweiter Absatz mit fett."));
 }
 
 TEST(Utils, RtfToPlainTextKeepsDocumentInGivenControl)
@@ -194,7 +186,8 @@ TEST(Utils, VersionOfProgramFile)
                              .arg(KLADDE_VERSION_MINOR)
                              .arg(KLADDE_VERSION_RELEASE)
                              .arg(KLADDE_VERSION_BUILD);
-    const QString short_ = QStringLiteral("%1.%2.%3").arg(KLADDE_VERSION_MAJOR).arg(KLADDE_VERSION_MINOR).arg(KLADDE_VERSION_RELEASE);
+    const QString short_ =
+        QStringLiteral("%1.%2.%3").arg(KLADDE_VERSION_MAJOR).arg(KLADDE_VERSION_MINOR).arg(KLADDE_VERSION_RELEASE);
     EXPECT_EQ(GetFileVersionText(QString(), true), full);
     EXPECT_EQ(GetFileVersionText(QString(), false), short_);
     EXPECT_EQ(GetFileVersionText(ProgramFilePath(), true), full);

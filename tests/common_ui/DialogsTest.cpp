@@ -4,8 +4,8 @@
 #include "TApplication.h"
 #include "TDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -13,8 +13,8 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -45,7 +45,8 @@ QStringList ButtonTexts(const QMessageBox& Box)
 
 TEST_F(DialogsTest, FiltersBecomeQtNameFilters)
 {
-    struct Case {
+    struct Case
+    {
         QString Filter;
         QStringList Expected;
     };
@@ -67,7 +68,8 @@ TEST_F(DialogsTest, FiltersBecomeQtNameFilters)
 
 TEST_F(DialogsTest, DefaultExtensionOnlyForNamesWithoutOne)
 {
-    struct Case {
+    struct Case
+    {
         const char* Name;
         const char* Ext;
         const char* Expected;
@@ -88,7 +90,8 @@ TEST_F(DialogsTest, DefaultExtensionOnlyForNamesWithoutOne)
 
 TEST_F(DialogsTest, MessageBoxesHaveGermanButtonsIconAndCaption)
 {
-    struct Case {
+    struct Case
+    {
         TMsgDlgType Type;
         TMsgDlgButtons Buttons;
         QMessageBox::Icon Icon;
@@ -98,14 +101,33 @@ TEST_F(DialogsTest, MessageBoxesHaveGermanButtonsIconAndCaption)
         QString Escape;
     };
     const Case cases[] = {
-        {mtError, mbOK, QMessageBox::Critical, QStringLiteral("Fehler"), {QStringLiteral("OK")}, QStringLiteral("OK"),
+        {mtError,
+         mbOK,
+         QMessageBox::Critical,
+         QStringLiteral("Fehler"),
+         {QStringLiteral("OK")},
+         QStringLiteral("OK"),
          QStringLiteral("OK")},
-        {mtConfirmation, mbYes | mbNo, QMessageBox::Question, QStringLiteral("Bestätigen"),
-         {QStringLiteral("Ja"), QStringLiteral("Nein")}, QStringLiteral("Ja"), QStringLiteral("Nein")},
-        {mtWarning, mbOK | mbCancel, QMessageBox::Warning, QStringLiteral("Warnung"),
-         {QStringLiteral("Abbrechen"), QStringLiteral("OK")}, QStringLiteral("OK"), QStringLiteral("Abbrechen")},
-        {mtInformation, mbCancel | mbNo | mbYes, QMessageBox::Information, QStringLiteral("Information"),
-         {QStringLiteral("Abbrechen"), QStringLiteral("Ja"), QStringLiteral("Nein")}, QStringLiteral("Ja"),
+        {mtConfirmation,
+         mbYes | mbNo,
+         QMessageBox::Question,
+         QStringLiteral("Bestätigen"),
+         {QStringLiteral("Ja"), QStringLiteral("Nein")},
+         QStringLiteral("Ja"),
+         QStringLiteral("Nein")},
+        {mtWarning,
+         mbOK | mbCancel,
+         QMessageBox::Warning,
+         QStringLiteral("Warnung"),
+         {QStringLiteral("Abbrechen"), QStringLiteral("OK")},
+         QStringLiteral("OK"),
+         QStringLiteral("Abbrechen")},
+        {mtInformation,
+         mbCancel | mbNo | mbYes,
+         QMessageBox::Information,
+         QStringLiteral("Information"),
+         {QStringLiteral("Abbrechen"), QStringLiteral("Ja"), QStringLiteral("Nein")},
+         QStringLiteral("Ja"),
          QStringLiteral("Abbrechen")},
     };
     for (const Case& c : cases) {

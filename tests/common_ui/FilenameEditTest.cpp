@@ -3,11 +3,11 @@
 #include "TDialogs.h"
 #include "TFilenameEdit.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "GermanTranslations.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST_F(GermanTranslationsTest, StandardTextsSpeakGerman)
     ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     ASSERT_TRUE(InstallGermanTranslations(*qApp));
 
-    const struct {
+    const struct
+    {
         const char* Context;
         const char* Source;
         const char* German;

@@ -2,10 +2,10 @@
 
 #include "TNumericEdit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(NumericEdit, BoundsApplyWhenTheFieldIsLeft)
     TNumericEdit edit;
     edit.SetMinValue(1);
     edit.SetMaxValue(100000);
-    struct Case {
+    struct Case
+    {
         const char* Typed;
         const char* Expected;
     };

@@ -95,7 +95,8 @@ TEST(CommandLineVerbs, DecryptPrintsClearTextOrFailureMarker)
 TEST(CommandLineVerbs, StreamsOnDevicesAreUtf8)
 {
     // The program's streams sit on stdin and stdout, which carry UTF-8 bytes.
-    QByteArray clearBytes = QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n");
+    QByteArray clearBytes = QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                       "e \xE2\x82\xAC\n");
     QBuffer clearIn(&clearBytes);
     clearIn.open(QIODevice::ReadOnly);
     QByteArray storedBytes;

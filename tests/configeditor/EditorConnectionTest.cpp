@@ -2,13 +2,13 @@
 // test servers.
 
 #include "EditorWindow.h"
-#include "Platform.h"
-#include "utils.h"
-#include "TIniFile.h"
 #include "Exception.h"
+#include "Platform.h"
 #include "ScratchDir.h"
 #include "TestServers.h"
+#include "TIniFile.h"
 #include "TUniConnection.h"
+#include "utils.h"
 
 #include <QFile>
 
@@ -115,7 +115,8 @@ TEST_F(EditorConnectionTest, MissingSQLiteFileReportsThePlainAttemptsError)
     w.Type(QStringLiteral("edDBFile"), path);
     for (const bool direct : {true, false}) {
         w.SetChecked(QStringLiteral("chbxDirectSQLite"), direct);
-        ExpectFailure(TestConnection(w), layerText, QStringLiteral("The database file \"%1\" does not exist").arg(path));
+        ExpectFailure(TestConnection(w), layerText,
+                      QStringLiteral("The database file \"%1\" does not exist").arg(path));
     }
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -145,7 +146,8 @@ TEST_F(EditorConnectionTest, AccessFiles)
 // What each format's test hands the connection, whether the database answers or not.
 TEST_F(EditorConnectionTest, SettingsOfTheTestedConnection)
 {
-    struct Case {
+    struct Case
+    {
         const char* File;
         const char* Password;
     };

@@ -1,13 +1,13 @@
 // Saving and loading configuration files through the editor window, as a user does it.
 
-#include "EIniFileException.h"
 #include "EditorWindow.h"
+#include "EIniFileException.h"
 #include "Platform.h"
 #include "ScratchDir.h"
 #include "TFilenameEdit.h"
 #include "TUniConnection.h"
-#include "uKladdeConnector.h"
 #include "uCrypt.h"
+#include "uKladdeConnector.h"
 #include "utils.h"
 
 #include <QCheckBox>
@@ -26,7 +26,8 @@ using EditorFileTest = EditorTest;
 const QString Section = QStringLiteral("Kladdeconnection");
 
 // What the user enters for one format, and the section the editor must write for it.
-struct TConfigCase {
+struct TConfigCase
+{
     QString Format;
     QString DBFile;
     bool DirectSQLite = false;
@@ -187,7 +188,7 @@ TEST_F(EditorFileTest, FilesSavedByTheEditorAreReadByTheConnector)
             EXPECT_EQ(conn.Database(), c.DBFile) << what;
             continue;
         }
-        const char* provider = format == QLatin1String("MSSQL") ? "SQL Server"
+        const char* provider = format == QLatin1String("MSSQL")   ? "SQL Server"
                                : format == QLatin1String("MYSQL") ? "MySQL"
                                                                   : "InterBase";
         EXPECT_EQ(conn.ProviderName(), QLatin1String(provider)) << what;
@@ -222,7 +223,8 @@ TEST_F(EditorFileTest, AFailedSaveRaisesTheWriteError)
 
 TEST_F(EditorFileTest, HandWrittenFilesLoad)
 {
-    struct Case {
+    struct Case
+    {
         const char* What;
         QStringList Lines;
         QString Format; // empty: nothing loaded
@@ -239,18 +241,19 @@ TEST_F(EditorFileTest, HandWrittenFilesLoad)
           {QStringLiteral("edPort"), QStringLiteral("0")},
           {QStringLiteral("edPW"), QString()}}},
         {"MariaDB stored as MySQL",
-         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"), QStringLiteral("ProviderType=mariadb"),
-          QStringLiteral("Server=m"), QStringLiteral("Port="), QStringLiteral("Database=k")},
+         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"),
+          QStringLiteral("ProviderType=mariadb"), QStringLiteral("Server=m"), QStringLiteral("Port="),
+          QStringLiteral("Database=k")},
          QStringLiteral("MARIADB"),
          {{QStringLiteral("edServer"), QStringLiteral("m")}, {QStringLiteral("edPort"), QString()}}},
         {"schema only for MSSQL",
-         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=FIREBIRD"), QStringLiteral("Database=\"/d b/k.fdb\""),
-          QStringLiteral("Schema=nie")},
+         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=FIREBIRD"),
+          QStringLiteral("Database=\"/d b/k.fdb\""), QStringLiteral("Schema=nie")},
          QStringLiteral("FIREBIRD"),
          {{QStringLiteral("edDatabase"), QStringLiteral("/d b/k.fdb")}, {QStringLiteral("edSchema"), QString()}}},
         {"file format reads no server keys",
-         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MSACCESS"), QStringLiteral("Database=C:\\k.mdb"),
-          QStringLiteral("Server=nie")},
+         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MSACCESS"),
+          QStringLiteral("Database=C:\\k.mdb"), QStringLiteral("Server=nie")},
          QStringLiteral("MSACCESS"),
          {{QStringLiteral("edDBFile"), QStringLiteral("C:\\k.mdb")}, {QStringLiteral("edServer"), QString()}}},
         {"format the editor does not offer",
@@ -258,8 +261,8 @@ TEST_F(EditorFileTest, HandWrittenFilesLoad)
          QString(),
          {{QStringLiteral("edServer"), QString()}}},
         {"unknown ProviderType wins over a known ProviderName",
-         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"), QStringLiteral("ProviderType=XYZ"),
-          QStringLiteral("Server=x")},
+         {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"),
+          QStringLiteral("ProviderType=XYZ"), QStringLiteral("Server=x")},
          QString(),
          {{QStringLiteral("edServer"), QString()}}},
         {"other section only", {QStringLiteral("[Andere]"), QStringLiteral("ProviderName=MSSQL")}, QString(), {}},
@@ -307,8 +310,9 @@ TEST_F(EditorFileTest, ServerDirectOneShowsUncheckedAndSavesZero)
 TEST_F(EditorFileTest, UndecipherablePasswordShowsAndSavesAsQuestionMarks)
 {
     const QString path = ScratchDir() + QStringLiteral("/pw.kdbcfg");
-    WriteLines(path, {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"), QStringLiteral("Server=s"),
-                      QStringLiteral("Database=k"), QStringLiteral("Password=bm9jaCBuaWNodCBnZWhlaW0=")});
+    WriteLines(path,
+               {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"), QStringLiteral("Server=s"),
+                QStringLiteral("Database=k"), QStringLiteral("Password=bm9jaCBuaWNodCBnZWhlaW0=")});
     TEditorWindow w({path});
     EXPECT_EQ(w.Text(QStringLiteral("edPW")), QStringLiteral("???"));
     EXPECT_EQ(w.Edit(QStringLiteral("edPW"))->echoMode(), QLineEdit::Password);
@@ -348,9 +352,9 @@ TEST_F(EditorFileTest, SavingKeepsOtherSectionsAndRewritesOnlyItsOwn)
 {
     const QString path = ScratchDir() + QStringLiteral("/mehr.kdbcfg");
     WriteLines(path, {QStringLiteral("; Kommentar"), QStringLiteral("[Vorher]"), QStringLiteral("A=1"),
-                      QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MSSQL"), QStringLiteral("Server=srv"),
-                      QStringLiteral("Database=k"), QStringLiteral("Schema=dbo"), QStringLiteral("Extra=bleibt nicht"),
-                      QStringLiteral("[Nachher]"), QStringLiteral("B=2")});
+                      QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MSSQL"),
+                      QStringLiteral("Server=srv"), QStringLiteral("Database=k"), QStringLiteral("Schema=dbo"),
+                      QStringLiteral("Extra=bleibt nicht"), QStringLiteral("[Nachher]"), QStringLiteral("B=2")});
     TEditorWindow w({path});
     w.Choose(QStringLiteral("MSACCESS"));
     w.Type(QStringLiteral("edDBFile"), QStringLiteral("C:\\Kladde\\k.mdb"));
@@ -370,8 +374,9 @@ TEST_F(EditorFileTest, SaveDialogProposesTheCommandLineFileNotTheOpenedOne)
     const QString opened = dir + QStringLiteral("/anders/geoeffnet.kdbcfg");
     WriteLines(argFile, {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=SQLITE"),
                          QStringLiteral("Database=/a.sqlite")});
-    WriteLines(opened, {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"),
-                        QStringLiteral("ProviderType=MARIADB"), QStringLiteral("Server=m"), QStringLiteral("Database=k")});
+    WriteLines(opened,
+               {QStringLiteral("[Kladdeconnection]"), QStringLiteral("ProviderName=MYSQL"),
+                QStringLiteral("ProviderType=MARIADB"), QStringLiteral("Server=m"), QStringLiteral("Database=k")});
 
     TEditorWindow w({argFile});
     TDialogs::SetNextFileNames({opened});

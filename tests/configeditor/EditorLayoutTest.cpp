@@ -27,7 +27,8 @@ TEST_F(EditorLayoutTest, WindowAndControlsAsDesigned)
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(form.font().pointSize(), 9);
 
-    struct Place {
+    struct Place
+    {
         const char* Name;
         const char* Parent;
         int X, Y, Width; // -1: not fixed
@@ -86,7 +87,8 @@ TEST_F(EditorLayoutTest, WindowAndControlsAsDesigned)
 TEST_F(EditorLayoutTest, Texts)
 {
     TEditorWindow w;
-    struct Case {
+    struct Case
+    {
         const char* Name;
         const char* Text;
     };
@@ -133,7 +135,8 @@ TEST_F(EditorLayoutTest, StartWithoutArgumentShowsNoPanel)
 
 TEST_F(EditorLayoutTest, EachFormatShowsItsPanelAndControls)
 {
-    struct Case {
+    struct Case
+    {
         const char* Format;
         bool FilePanel;
         bool DirectSQLite;
@@ -183,13 +186,12 @@ TEST_F(EditorLayoutTest, KeyboardChoiceOfTheFormatSwitchesThePanel)
 TEST_F(EditorLayoutTest, TabOrder)
 {
     TEditorWindow w;
-    const QStringList expected = {QStringLiteral("edDBFile"),   QStringLiteral("chbxDirectSQLite"),
-                                  QStringLiteral("edUser"),     QStringLiteral("edPW"),
-                                  QStringLiteral("edServer"),   QStringLiteral("edPort"),
-                                  QStringLiteral("edDatabase"), QStringLiteral("chbxDirect"),
-                                  QStringLiteral("edSchema"),   QStringLiteral("cbxDBFormat"),
-                                  QStringLiteral("Button1"),    QStringLiteral("btnConnect"),
-                                  QStringLiteral("btnOpen"),    QStringLiteral("btnClose")};
+    const QStringList expected = {
+        QStringLiteral("edDBFile"),    QStringLiteral("chbxDirectSQLite"), QStringLiteral("edUser"),
+        QStringLiteral("edPW"),        QStringLiteral("edServer"),         QStringLiteral("edPort"),
+        QStringLiteral("edDatabase"),  QStringLiteral("chbxDirect"),       QStringLiteral("edSchema"),
+        QStringLiteral("cbxDBFormat"), QStringLiteral("Button1"),          QStringLiteral("btnConnect"),
+        QStringLiteral("btnOpen"),     QStringLiteral("btnClose")};
     // The focus chain from the file name field on, each control named once (the file-name edit by
     // its inner line edit), until the chain comes back.
     QStringList chain;

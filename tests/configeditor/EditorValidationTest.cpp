@@ -8,12 +8,14 @@ namespace {
 
 using EditorValidationTest = EditorTest;
 
-struct TField {
+struct TField
+{
     const char* Name;
     const char* Text;
 };
 
-struct TValidationCase {
+struct TValidationCase
+{
     const char* What;
     const char* Format; // empty: none chosen
     std::vector<TField> Fields;

@@ -3,9 +3,9 @@
 #include "Form_PWCrypt.h"
 #include "TDialogs.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -1,12 +1,11 @@
 #include "AccessFixtures.h"
 
-#include <QFile>
-#include <QtEndian>
 #include <bit>
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QtEndian>
 
 const QString FixtureDir = QStringLiteral(KLADDE_SHARED_DIR "/fixtures/access/");
-
 
 namespace {
 
@@ -52,7 +51,9 @@ QString PatchedDateTestCopy(const QTemporaryDir& Dir)
         {// Compressed texts: one byte per character of U+0000..U+00FF ...
          {QByteArray("\xFF\xFEHello"), QByteArray("\xFF\xFEH\xE4llo"), 2},
          // ... and a zero byte switching to UTF-16LE and back.
-         {QByteArray("\xFF\xFEYear 1999"), QByteArray("\xFF\xFEY\0\xAC\x20\0" "1999", 11)},
+         {QByteArray("\xFF\xFEYear 1999"), QByteArray("\xFF\xFEY\0\xAC\x20\0"
+                                                      "1999",
+                                                      11)},
          // Column names are UTF-16LE in the table definition and in the column properties.
          {Utf16(QStringLiteral("ShortTextCol")), Utf16(QStringLiteral("ShörtTextCol")), 3},
          // The flags of IDCol's column descriptor (table definition on page 18) get the AutoNumber bit.

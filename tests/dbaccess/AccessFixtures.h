@@ -11,7 +11,8 @@ extern const QString FixtureDir;
 
 // A change to a copy of a fixture: every occurrence of From (Count of them) becomes To, or, with
 // Offset set, the bytes From at Offset become To.
-struct TPatch {
+struct TPatch
+{
     QByteArray From;
     QByteArray To;
     int Count = 1;

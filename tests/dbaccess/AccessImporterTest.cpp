@@ -1,5 +1,5 @@
-#include "EUniError.h"
 #include "AccessFixtures.h"
+#include "EUniError.h"
 #include "TAccessImporter.h"
 
 #include <QFile>
@@ -16,20 +16,18 @@ namespace {
 QString Rendered(sqlite3_stmt* Stmt, int Column)
 {
     switch (sqlite3_column_type(Stmt, Column)) {
-    case SQLITE_INTEGER:
-        return QStringLiteral("integer:%1").arg(sqlite3_column_int64(Stmt, Column));
-    case SQLITE_FLOAT:
-        return QStringLiteral("real:%1").arg(sqlite3_column_double(Stmt, Column), 0, 'g', 17);
+    case SQLITE_INTEGER: return QStringLiteral("integer:%1").arg(sqlite3_column_int64(Stmt, Column));
+    case SQLITE_FLOAT: return QStringLiteral("real:%1").arg(sqlite3_column_double(Stmt, Column), 0, 'g', 17);
     case SQLITE_TEXT:
-        return QStringLiteral("text:") + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column)),
-                                                           sqlite3_column_bytes(Stmt, Column));
+        return QStringLiteral("text:")
+               + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column)),
+                                   sqlite3_column_bytes(Stmt, Column));
     case SQLITE_BLOB:
-        return QStringLiteral("blob:") +
-               QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, Column)),
-                                              sqlite3_column_bytes(Stmt, Column))
-                                       .toHex());
-    default:
-        return QStringLiteral("null");
+        return QStringLiteral("blob:")
+               + QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, Column)),
+                                                sqlite3_column_bytes(Stmt, Column))
+                                         .toHex());
+    default: return QStringLiteral("null");
     }
 }
 
@@ -78,7 +76,8 @@ protected:
     QStringList Columns(const QString& Table)
     {
         QStringList Result;
-        for (const QString& Row : Rows(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')").arg(Table)))
+        for (const QString& Row :
+             Rows(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')").arg(Table)))
             Result << QString(Row).remove(QStringLiteral("text:")).remove(QStringLiteral("integer:"));
         return Result;
     }
@@ -89,7 +88,8 @@ protected:
 
 TEST_F(AccessImporter, ReadsTheUserTablesWithAllTheirRows)
 {
-    struct TCase {
+    struct TCase
+    {
         const char* File;
         QString Table;
         int RowCount;
@@ -100,7 +100,9 @@ TEST_F(AccessImporter, ReadsTheUserTablesWithAllTheirRows)
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.File);
-        ASSERT_EQ(sqlite3_exec(FDb, "DROP TABLE IF EXISTS \"DateTest\"; DROP TABLE IF EXISTS \"Asset Items\"", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(FDb, "DROP TABLE IF EXISTS \"DateTest\"; DROP TABLE IF EXISTS \"Asset Items\"", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
         Import(CopyOf(QString::fromLatin1(Case.File)));
         // Neither the MSys tables nor hidden system tables such as f_..._Data.
         EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
@@ -114,12 +116,11 @@ TEST_F(AccessImporter, DeclaresTheAccessTypesAndThePrimaryKey)
 {
     Import(CopyOf(QStringLiteral("ASampleDatabase.accdb")));
     EXPECT_EQ(Columns(QStringLiteral("Asset Items")),
-              (QStringList{
-                  "Asset No | TEXT(5) | 1 | 1", "Asset Category | TEXT(20) | 0 | 0", "Make | TEXT(25) | 0 | 0",
-                  "Model | TEXT(25) | 0 | 0", "Description | TEXT(40) | 0 | 0", "Owner | TEXT(20) | 0 | 0",
-                  "Serial No | TEXT(15) | 0 | 0", "Acquired | DATETIME | 0 | 0", "Cost | CURRENCY_TEXT | 0 | 0",
-                  "Warranty | LONG | 0 | 0", "Tax Scale | TEXT(1) | 0 | 0", "Supplier No | TEXT(5) | 0 | 0",
-                  "Comments | MEMO_TEXT | 0 | 0"}));
+              (QStringList{"Asset No | TEXT(5) | 1 | 1", "Asset Category | TEXT(20) | 0 | 0", "Make | TEXT(25) | 0 | 0",
+                           "Model | TEXT(25) | 0 | 0", "Description | TEXT(40) | 0 | 0", "Owner | TEXT(20) | 0 | 0",
+                           "Serial No | TEXT(15) | 0 | 0", "Acquired | DATETIME | 0 | 0",
+                           "Cost | CURRENCY_TEXT | 0 | 0", "Warranty | LONG | 0 | 0", "Tax Scale | TEXT(1) | 0 | 0",
+                           "Supplier No | TEXT(5) | 0 | 0", "Comments | MEMO_TEXT | 0 | 0"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT sql LIKE '%, PRIMARY KEY (\"Asset No\"))' FROM sqlite_master "
                                   "WHERE name = 'Asset Items'")),
               QStringList{"integer:1"});
@@ -135,20 +136,20 @@ TEST_F(AccessImporter, ReadsDatesTextsAndMemosExactly)
 {
     Import(CopyOf(QStringLiteral("DateTestDatabase.mdb")));
     // Access's own date range reaches far beyond what libmdb's date formatting handles.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM DateTest ORDER BY IDCol")),
-              (QStringList{
-                  "integer:1 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
-                  "text:Hello | text:Hello",
-                  "integer:2 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | "
-                  "text:Year 9999 | text:Year 1999",
-                  "integer:3 | text:1898-01-01 00:00:00 | text:1899-01-01 00:00:00 | text:1900-01-01 00:00:00 | "
-                  "text:Pre-1900 years | text:Pre-1900 years",
-                  "integer:4 | text:0632-01-01 00:00:00 | text:0633-01-01 00:00:00 | text:0634-01-01 00:00:00 | "
-                  "text:Pre-1000 years | text:Pre-1000 years",
-                  "integer:5 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
-                  "text:Escaped new line \\r\\n in field | text:Escaped new line \\r\\n in field",
-                  "integer:6 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
-                  "text:New line\r\nin field | text:No new line"}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT * FROM DateTest ORDER BY IDCol")),
+        (QStringList{"integer:1 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
+                     "text:Hello | text:Hello",
+                     "integer:2 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | "
+                     "text:Year 9999 | text:Year 1999",
+                     "integer:3 | text:1898-01-01 00:00:00 | text:1899-01-01 00:00:00 | text:1900-01-01 00:00:00 | "
+                     "text:Pre-1900 years | text:Pre-1900 years",
+                     "integer:4 | text:0632-01-01 00:00:00 | text:0633-01-01 00:00:00 | text:0634-01-01 00:00:00 | "
+                     "text:Pre-1000 years | text:Pre-1000 years",
+                     "integer:5 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
+                     "text:Escaped new line \\r\\n in field | text:Escaped new line \\r\\n in field",
+                     "integer:6 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | text:2021-12-02 00:00:00 | "
+                     "text:New line\r\nin field | text:No new line"}));
 }
 
 TEST_F(AccessImporter, ReadsCurrencyNumbersAndNullMemos)
@@ -161,8 +162,9 @@ TEST_F(AccessImporter, ReadsCurrencyNumbersAndNullMemos)
     // Amounts stay exact decimal text.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cost FROM \"Asset Items\" WHERE \"Asset No\" = '30050'")),
               QStringList{"text:1995.5000"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT sum(Cost), count(Comments), min(Acquired), max(Acquired) FROM \"Asset Items\"")),
-              QStringList{"real:98164.5 | integer:0 | text:1997-09-02 00:00:00 | text:1999-10-27 00:00:00"});
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT sum(Cost), count(Comments), min(Acquired), max(Acquired) FROM \"Asset Items\"")),
+        QStringList{"real:98164.5 | integer:0 | text:1997-09-02 00:00:00 | text:1999-10-27 00:00:00"});
 }
 
 TEST_F(AccessImporter, ReadsUnicodeTimesAutoNumbersAndYesNo)
@@ -173,12 +175,13 @@ TEST_F(AccessImporter, ReadsUnicodeTimesAutoNumbersAndYesNo)
               (QStringList{"IDCol | AUTOINCREMENT | 0 | 0", "DateTimeCol | DATETIME | 0 | 0",
                            "DateCol | DATETIME | 0 | 0", "TimeCol | BOOLEAN | 0 | 0", "LongTextCol | MEMO_TEXT | 0 | 0",
                            QStringLiteral("ShörtTextCol | TEXT(255) | 0 | 0")}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, \"ShörtTextCol\" FROM DateTest "
-                                  "WHERE IDCol IN (1, 2) ORDER BY IDCol")),
-              (QStringList{QStringLiteral("integer:1 | text:2021-12-02 10:15:30 | text:1899-12-29 06:00:00 | integer:1 | "
-                                          "text:Hällo | text:Hällo"),
-                           QStringLiteral("integer:2 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | "
-                                          "integer:1 | text:Year 9999 | text:Y€1999")}));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, \"ShörtTextCol\" FROM DateTest "
+                            "WHERE IDCol IN (1, 2) ORDER BY IDCol")),
+        (QStringList{QStringLiteral("integer:1 | text:2021-12-02 10:15:30 | text:1899-12-29 06:00:00 | integer:1 | "
+                                    "text:Hällo | text:Hällo"),
+                     QStringLiteral("integer:2 | text:9999-01-01 00:00:00 | text:9999-01-01 00:00:00 | "
+                                    "integer:1 | text:Year 9999 | text:Y€1999")}));
 }
 
 TEST_F(AccessImporter, RefusesWhatIsNoReadableAccessFile)
@@ -199,7 +202,8 @@ TEST_F(AccessImporter, RefusesWhatIsNoReadableAccessFile)
     Cut.write(Whole.read(50000));
     Cut.close();
 
-    const struct {
+    const struct
+    {
         QString Path;
         QString Reason;
     } Cases[] = {
@@ -215,7 +219,8 @@ TEST_F(AccessImporter, RefusesWhatIsNoReadableAccessFile)
             ImportAccessFile(Case.Path, FDb);
             ADD_FAILURE() << "no error";
         } catch (const EUniError& E) {
-            EXPECT_EQ(E.Message(), QStringLiteral("Access-Datei kann nicht gelesen werden: %1: %2").arg(Case.Path, Case.Reason));
+            EXPECT_EQ(E.Message(),
+                      QStringLiteral("Access-Datei kann nicht gelesen werden: %1: %2").arg(Case.Path, Case.Reason));
         }
         EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM sqlite_master")), QStringList{"integer:0"});
         EXPECT_TRUE(sqlite3_get_autocommit(FDb));

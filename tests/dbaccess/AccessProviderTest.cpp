@@ -28,12 +28,14 @@ protected:
 
 TEST_F(AccessProvider, TablesRowCountsAndFieldTypesOfBothFileFormats)
 {
-    struct Case {
+    struct Case
+    {
         const char* File;
         const char* Table;
         qint64 Rows;
     };
-    for (const Case& c : {Case{"DateTestDatabase.mdb", "DateTest", 6}, Case{"ASampleDatabase.accdb", "Asset Items", 65}}) {
+    for (const Case& c :
+         {Case{"DateTestDatabase.mdb", "DateTest", 6}, Case{"ASampleDatabase.accdb", "Asset Items", 65}}) {
         TUniConnection conn;
         conn.SetProviderName(QStringLiteral("Access"));
         conn.SetDatabase(AccessFixtureCopy(Dir, QString::fromLatin1(c.File)));
@@ -79,7 +81,8 @@ TEST_F(AccessProvider, UmlautsTimesMemosAndAutoNumber)
     EXPECT_EQ(q.FieldByName(QStringLiteral("IDCol")).AsInteger(), 1);
     EXPECT_EQ(q.FieldByName(QStringLiteral("DateTimeCol")).AsDateTime(),
               QDateTime(QDate(2021, 12, 2), QTime(10, 15, 30), Qt::UTC));
-    EXPECT_EQ(q.FieldByName(QStringLiteral("DateCol")).AsDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DateCol")).AsDateTime(),
+              QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC));
     EXPECT_EQ(q.FieldByName(QStringLiteral("LongTextCol")).AsString(), QStringLiteral("Hällo"));
     EXPECT_TRUE(q.FieldByName(QStringLiteral("TimeCol")).AsBoolean());
     q.Next();
@@ -99,8 +102,9 @@ TEST_F(AccessProvider, ChangesAreRefusedAndTheFileStaysAsItWas)
         Conn.ExecSQL(QStringLiteral("delete from DateTest"));
         FAIL() << "an Access file must not be written here";
     } catch (const EUniError& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Access files can only be read on this system; the change was not made to %1").arg(path));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Access files can only be read on this system; the change was not made to %1").arg(path));
     }
     TUniQuery q(&Conn);
     q.SetSQL(QStringLiteral("select * from DateTest"));

@@ -15,7 +15,8 @@ double At(int Days, int Hours, int Minutes, double Seconds)
 
 TEST(AccessDateTimeText, CountsDaysFrom30Dec1899AndRoundsToSeconds)
 {
-    const struct {
+    const struct
+    {
         double Days;
         const char* Text;
     } Cases[] = {
@@ -46,7 +47,8 @@ TEST(AccessDateTimeText, IsNullOutsideTheYears1To9999)
 
 TEST(AccessCurrencyText, ShowsFourDecimals)
 {
-    const struct {
+    const struct
+    {
         qint64 Value;
         const char* Text;
     } Cases[] = {
@@ -74,7 +76,8 @@ std::array<unsigned char, 17> DecimalBytes(bool Negative, quint32 W0, quint32 W1
 
 TEST(AccessDecimalText, PlacesTheScaleAndSign)
 {
-    const struct {
+    const struct
+    {
         std::array<unsigned char, 17> Bytes;
         int Scale;
         const char* Text;
@@ -100,19 +103,24 @@ TEST(AccessGuidText, KeepsTheByteOrderOfTheFirstThreeFields)
 
 TEST(JetUnicodeText, DecodesPlainAndCompressedText)
 {
-    const struct {
+    const struct
+    {
         QByteArray Bytes;
         QString Text;
     } Cases[] = {
         {QByteArray("G\0r\0\xFC\0\xDF\0 \0\xAC\x20", 12), QStringLiteral("Grüß €")},
         {QByteArray("\xFF\xFEGr\xFC\xDF", 6), QStringLiteral("Grüß")},
-        {QByteArray("\xFF\xFE" "a\0\xAC\x20\x3A\x4E\0b", 10), QStringLiteral("a€为b")},
+        {QByteArray("\xFF\xFE"
+                    "a\0\xAC\x20\x3A\x4E\0b",
+                    10),
+         QStringLiteral("a€为b")},
         {QByteArray("\xFF\xFE", 2), QString()},
         {QByteArray(), QString()},
         {QByteArray("A\0B", 3), QStringLiteral("A")},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(JetUnicodeText(Case.Bytes.constData(), Case.Bytes.size()), Case.Text) << Case.Bytes.toHex().constData();
+        EXPECT_EQ(JetUnicodeText(Case.Bytes.constData(), Case.Bytes.size()), Case.Text)
+            << Case.Bytes.toHex().constData();
 }
 
 } // namespace

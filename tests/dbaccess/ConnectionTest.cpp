@@ -1,13 +1,13 @@
 // Connection settings, connect strings and the failures of Connect, also against the test servers.
 
 #include "EUniError.h"
+#include "TestServers.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
-#include "TestServers.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,16 +34,20 @@ TEST(ConnectString, ReadingGivesTheSettingsAsNameValueItems)
     conn.SetUsername(QStringLiteral("u"));
     conn.SetPassword(QStringLiteral("p"));
     conn.SetLoginPrompt(false);
-    EXPECT_EQ(conn.ConnectString(),
-              QStringLiteral("Provider Name=MySQL;Data Source=host;Database=db;Port=3306;User ID=u;Password=p;Login Prompt=False"));
+    EXPECT_EQ(
+        conn.ConnectString(),
+        QStringLiteral(
+            "Provider Name=MySQL;Data Source=host;Database=db;Port=3306;User ID=u;Password=p;Login Prompt=False"));
     conn.SetConnectString(conn.ConnectString() + QStringLiteral(";Use Unicode=True"));
-    EXPECT_EQ(conn.ConnectString(), QStringLiteral("Provider Name=MySQL;Data Source=host;Database=db;Port=3306;User ID=u;"
-                                                   "Password=p;Login Prompt=False;Use Unicode=True"));
+    EXPECT_EQ(conn.ConnectString(),
+              QStringLiteral("Provider Name=MySQL;Data Source=host;Database=db;Port=3306;User ID=u;"
+                             "Password=p;Login Prompt=False;Use Unicode=True"));
 }
 
 TEST(ConnectString, WritingParsesUniversalAndAdoForms)
 {
-    struct Case {
+    struct Case
+    {
         const char* Text;
         const char* Provider;
         const char* Server;
@@ -54,12 +58,12 @@ TEST(ConnectString, WritingParsesUniversalAndAdoForms)
         bool LoginPrompt;
     };
     const Case cases[] = {
-        {"Provider Name=Access;User ID=Administrator;Password=wombel;Database=C:\\k\\a.mdb;Login Prompt=False", "Access", "",
-         "C:\\k\\a.mdb", 0, "Administrator", "wombel", false},
+        {"Provider Name=Access;User ID=Administrator;Password=wombel;Database=C:\\k\\a.mdb;Login Prompt=False",
+         "Access", "", "C:\\k\\a.mdb", 0, "Administrator", "wombel", false},
         {"Provider Name=SQL Server;Data Source=srv;Initial Catalog=kladde;Port=0;User ID=sa;Password=x;Login Prompt=False",
          "SQL Server", "srv", "kladde", 0, "sa", "x", false},
-        {"provider name=InterBase;data source=fb;database=/d/k.fdb;port=3050;user id=SYSDBA;password=\"a;b\"", "InterBase", "fb",
-         "/d/k.fdb", 3050, "SYSDBA", "a;b", false},
+        {"provider name=InterBase;data source=fb;database=/d/k.fdb;port=3050;user id=SYSDBA;password=\"a;b\"",
+         "InterBase", "fb", "/d/k.fdb", 3050, "SYSDBA", "a;b", false},
         {"", "", "", "", 0, "", "", false},
     };
     for (const Case& c : cases) {
@@ -97,7 +101,8 @@ TEST(Connect, ProvidersThatAreNotAvailableFailWithAClearMessage)
         const QString message = ConnectMessage(conn);
         EXPECT_FALSE(conn.Connected()) << provider;
         if (*provider)
-            EXPECT_EQ(message, QStringLiteral("The database provider \"%1\" is not available").arg(QLatin1String(provider)));
+            EXPECT_EQ(message,
+                      QStringLiteral("The database provider \"%1\" is not available").arg(QLatin1String(provider)));
         else
             EXPECT_EQ(message, QStringLiteral("No database provider is set for the connection"));
     }
@@ -196,7 +201,6 @@ TEST_F(SqliteFile, AFileThatIsNoDatabaseFailsAtConnect)
     EXPECT_EQ(code, 26) << "SQLITE_NOTADB";
     EXPECT_FALSE(conn.Connected());
 }
-
 
 TEST(ServerConnect, MariaDBRefusesAWrongPasswordAndAMissingDatabase)
 {

@@ -3,8 +3,8 @@
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST(FieldText, FloatsUseTheRegionalDecimalSeparatorAndAsciiSignsAndExponents)
     conn.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
     conn.ExecSQL(QStringLiteral("create table F (N integer primary key, V double)"));
     conn.ExecSQL(QStringLiteral("insert into F values (1, -3.5), (2, 1234567.25), (3, 1e20), (4, 0.1)"));
-    struct Case {
+    struct Case
+    {
         QLocale::Language Language;
         QLocale::Territory Territory;
         const char* Expected[4];

@@ -10,9 +10,9 @@
 #include "TUniSQL.h"
 #include "TUniTable.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -118,7 +118,8 @@ TEST_P(LayerBehaviour, FieldTypesOfEveryColumnKind)
     ASSERT_EQ(q.FieldCount(), int(Table().Columns.size()));
     for (const TExpectedColumn& e : Table().Columns) {
         const TField& f = q.FieldByName(QString::fromLatin1(e.Name));
-        EXPECT_EQ(FieldTypeName(f.DataType()), FieldTypeName(e.Type)) << e.Name << " native " << f.NativeType().toStdString();
+        EXPECT_EQ(FieldTypeName(f.DataType()), FieldTypeName(e.Type))
+            << e.Name << " native " << f.NativeType().toStdString();
         if (e.Size) {
             EXPECT_EQ(f.Size(), e.Size) << e.Name;
         }
@@ -153,7 +154,8 @@ TEST_P(LayerBehaviour, RowsStreamInOrderAndFirstRestarts)
 {
     const auto rows = RowsToRead(250);
     TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select %1, %2 from %3 order by %1").arg(Sql(Table().OrderBy), Sql(Table().Shown), Sql(Table().Name)));
+    q.SetSQL(QStringLiteral("select %1, %2 from %3 order by %1")
+                 .arg(Sql(Table().OrderBy), Sql(Table().Shown), Sql(Table().Name)));
     q.Open();
     int seen = 0;
     for (; !q.Eof(); q.Next(), ++seen) {
@@ -182,7 +184,8 @@ TEST_P(LayerBehaviour, QueriesWhileAnotherResultIsBeingRead)
         ++seen;
         if (seen % every == every / 2) {
             TUniQuery inner(&Conn);
-            inner.SetSQL(QStringLiteral("select %1 from %2 where %3 = :K").arg(Sql(Table().Shown), Sql(Table().Name), Sql(Table().OrderBy)));
+            inner.SetSQL(QStringLiteral("select %1 from %2 where %3 = :K")
+                             .arg(Sql(Table().Shown), Sql(Table().Name), Sql(Table().OrderBy)));
             inner.ParamByName(QStringLiteral("K")).SetValue(outer.FieldByName(Table().OrderBy).Value());
             inner.Open();
             EXPECT_EQ(inner.FieldByName(Table().Shown).AsString(), rows.value(seen - 1).second);
@@ -233,7 +236,8 @@ TEST_P(LayerBehaviour, DataTypeMapRuleOverridesTheFieldType)
         InsertRow(1, QStringLiteral("x"), qlonglong(Table().RuleValue));
     Conn.DataTypeMap().AddDBTypeRule(Conn.ProviderName(), Table().RuleType, Table().RuleFieldType, false);
     TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select %1 from %2 order by %3").arg(Sql(Table().RuleField), Sql(Table().Name), Sql(Table().OrderBy)));
+    q.SetSQL(QStringLiteral("select %1 from %2 order by %3")
+                 .arg(Sql(Table().RuleField), Sql(Table().Name), Sql(Table().OrderBy)));
     q.Open();
     EXPECT_EQ(FieldTypeName(q.FieldByName(Table().RuleField).DataType()), FieldTypeName(Table().RuleFieldType));
     EXPECT_EQ(q.FieldByName(Table().RuleField).AsInteger(), Table().RuleValue);
@@ -285,7 +289,8 @@ TEST_P(LayerBehaviourWriting, ValuesSurviveAppendPostAndReadBack)
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("Amount")).AsFloat(), 123456.7891);
     EXPECT_EQ(q.FieldByName(QStringLiteral("Amount")).Value().toString(), QStringLiteral("123456.7891"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsDateTime().date(), QDate(1899, 12, 31));
-    EXPECT_EQ(q.FieldByName(QStringLiteral("DT")).AsDateTime(), QDateTime(QDate(2021, 2, 19), QTime(11, 33, 43), Qt::UTC));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DT")).AsDateTime(),
+              QDateTime(QDate(2021, 2, 19), QTime(11, 33, 43), Qt::UTC));
     EXPECT_TRUE(q.FieldByName(QStringLiteral("Flag")).AsBoolean());
     EXPECT_EQ(q.FieldByName(QStringLiteral("Pic")).AsBytes(), picture);
     EXPECT_EQ(q.FieldByName(QStringLiteral("Small")).AsInteger(), -32768);

@@ -85,8 +85,9 @@ TKnownTable SuiteTable()
         QStringLiteral("Name"),
         {},
         QVariant(),
-        {QStringLiteral("Note"), QStringLiteral("Big"), QStringLiteral("F"), QStringLiteral("Amount"), QStringLiteral("D"),
-         QStringLiteral("DT"), QStringLiteral("Flag"), QStringLiteral("Pic"), QStringLiteral("Small")},
+        {QStringLiteral("Note"), QStringLiteral("Big"), QStringLiteral("F"), QStringLiteral("Amount"),
+         QStringLiteral("D"), QStringLiteral("DT"), QStringLiteral("Flag"), QStringLiteral("Pic"),
+         QStringLiteral("Small")},
         QStringLiteral("Bigint"),
         QStringLiteral("Big"),
         ftInteger,
@@ -98,14 +99,10 @@ TKnownTable SuiteTable()
 TDatabaseAnswer SqliteAnswer(TMistake Mistake, TUniConnection& Conn)
 {
     switch (Mistake) {
-    case mkSyntax:
-        return {QStringLiteral("near \"selec\": syntax error"), 1};
-    case mkMissingTable:
-        return {QStringLiteral("no such table: NoSuchTable"), 1};
-    case mkDuplicateKey:
-        return {QStringLiteral("UNIQUE constraint failed: T.ID"), 1555};
-    case mkNullRequired:
-        return {QStringLiteral("NOT NULL constraint failed: T.Name"), 1299};
+    case mkSyntax: return {QStringLiteral("near \"selec\": syntax error"), 1};
+    case mkMissingTable: return {QStringLiteral("no such table: NoSuchTable"), 1};
+    case mkDuplicateKey: return {QStringLiteral("UNIQUE constraint failed: T.ID"), 1555};
+    case mkNullRequired: return {QStringLiteral("NOT NULL constraint failed: T.Name"), 1299};
     }
     return {};
 }
@@ -114,8 +111,7 @@ TDatabaseAnswer AccessAnswer(TMistake Mistake, TUniConnection& Conn)
 {
     switch (Mistake) {
     case mkSyntax:
-    case mkMissingTable:
-        return SqliteAnswer(Mistake, Conn);
+    case mkMissingTable: return SqliteAnswer(Mistake, Conn);
     case mkDuplicateKey:
     case mkNullRequired:
         return {QStringLiteral("Access files can only be read on this system; the change was not made to %1")
@@ -131,12 +127,9 @@ TDatabaseAnswer MariaDBAnswer(TMistake Mistake, TUniConnection& Conn)
         return {QStringLiteral("You have an error in your SQL syntax; check the manual that corresponds to your "
                                "MariaDB server version for the right syntax to use near 'selec * fron T' at line 1"),
                 1064};
-    case mkMissingTable:
-        return {QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(Conn.Database()), 1146};
-    case mkDuplicateKey:
-        return {QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"), 1062};
-    case mkNullRequired:
-        return {QStringLiteral("Field 'Name' doesn't have a default value"), 1364};
+    case mkMissingTable: return {QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(Conn.Database()), 1146};
+    case mkDuplicateKey: return {QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"), 1062};
+    case mkNullRequired: return {QStringLiteral("Field 'Name' doesn't have a default value"), 1364};
     }
     return {};
 }
@@ -156,9 +149,11 @@ TDatabaseAnswer FirebirdAnswer(TMistake Mistake, TUniConnection& Conn)
 {
     switch (Mistake) {
     case mkSyntax:
-        return {QStringLiteral("Dynamic SQL Error - SQL error code = -104 - Token unknown - line 1, column 1 - selec"), -104};
+        return {QStringLiteral("Dynamic SQL Error - SQL error code = -104 - Token unknown - line 1, column 1 - selec"),
+                -104};
     case mkMissingTable:
-        return {QStringLiteral("Dynamic SQL Error - SQL error code = -204 - Table unknown - NOSUCHTABLE - At line 1, column 15"),
+        return {QStringLiteral(
+                    "Dynamic SQL Error - SQL error code = -204 - Table unknown - NOSUCHTABLE - At line 1, column 15"),
                 -204};
     case mkDuplicateKey:
         return {QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"%1\" on table \"T\" - "

@@ -3,17 +3,18 @@
 #include "TFieldType.h"
 #include "TUniConnection.h"
 
+#include <functional>
+#include <optional>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
-#include <optional>
 #include <vector>
 
 // A column as the layer is to describe it; a Size of 0 and an unset Required are not compared.
-struct TExpectedColumn {
+struct TExpectedColumn
+{
     const char* Name;
     TFieldType Type;
     int Size = 0;
@@ -23,7 +24,8 @@ struct TExpectedColumn {
 // The table the reading behaviours read. On a target that writes it is the suite's table "T",
 // into which each behaviour first writes the rows it reads; the parts about rows then describe
 // those rows' columns only. On a read-only target it is a table of its file, described in full.
-struct TKnownTable {
+struct TKnownTable
+{
     QString Name;
     std::vector<TExpectedColumn> Columns; // every column, in order
     QStringList PrimaryKey;
@@ -44,20 +46,22 @@ struct TKnownTable {
 
 // Statements the behaviours get wrong on purpose.
 enum TMistake {
-    mkSyntax,        // "selec * fron T"
-    mkMissingTable,  // "select * from NoSuchTable"
-    mkDuplicateKey,  // a second row with ID 1 in T
-    mkNullRequired,  // a row of T without a Name
+    mkSyntax,       // "selec * fron T"
+    mkMissingTable, // "select * from NoSuchTable"
+    mkDuplicateKey, // a second row with ID 1 in T
+    mkNullRequired, // a row of T without a Name
 };
 
 // What the database answers: its own message and its native error code.
-struct TDatabaseAnswer {
+struct TDatabaseAnswer
+{
     QString Message;
     int Code = 0;
 };
 
 // A database system the layer's behaviour suite runs on, and what it can do here.
-struct TLayerTarget {
+struct TLayerTarget
+{
     QString Name; // also the last part of the test names
     // Why the system cannot be reached on this machine at all; empty when it can.
     QString Unavailable;

@@ -1,6 +1,6 @@
 #include "EUniError.h"
-#include "TMySqlStream.h"
 #include "TestServers.h"
+#include "TMySqlStream.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,8 +18,8 @@ namespace {
 
 std::string Show(const QVariant& Value)
 {
-    const QString Text = Value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(Value.toByteArray().toHex())
-                                                                 : Value.toString();
+    const QString Text =
+        Value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(Value.toByteArray().toHex()) : Value.toString();
     return QStringLiteral("%1(%2)%3")
         .arg(QString::fromLatin1(Value.typeName() ? Value.typeName() : "invalid"), Text,
              Value.isNull() ? QStringLiteral(" null") : QString())
@@ -215,7 +215,8 @@ protected:
     }
 };
 
-struct TColumnCase {
+struct TColumnCase
+{
     const char* Name;
     const char* NativeType;
     TFieldType DataType;
@@ -301,7 +302,8 @@ TEST_F(MySqlStreamTypesTest, DerivedColumnsHaveTheirOwnTypes)
     EXPECT_EQ(Columns[2].Size, 3);
 }
 
-struct TValueCase {
+struct TValueCase
+{
     int Id;
     const char* Column;
     QVariant Expected;
@@ -415,7 +417,8 @@ class MySqlStreamErrorTest : public MySqlStreamTest
 
 TEST_F(MySqlStreamErrorTest, ReportsTheServerMessageAndNumber)
 {
-    struct TCase {
+    struct TCase
+    {
         QByteArray Sql;
         int Code;
         QString Message;

@@ -1,14 +1,14 @@
 // The test servers and the support code that reaches them, through Qt's own drivers.
 
-#include "ScratchDir.h"
 #include "TestServers.h"
+#include "ScratchDir.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -145,7 +145,9 @@ TEST_P(TestServersTest, FreshDatabasesAreEmptySeparateAndUnicode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TestServersTest, ::testing::ValuesIn(Kinds),
-                         [](const ::testing::TestParamInfo<TServerKind>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<TServerKind>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // The tests rely on the server refusing bad data instead of truncating it, and on nobody but
 // this machine reaching it.
@@ -157,9 +159,11 @@ TEST(TestServersMariaDB, IsStrictAndOnLoopbackOnly)
         QSqlDatabase db = OpenMariaDB(srv, QStringLiteral("mariadb-settings"));
         ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("SELECT @@GLOBAL.sql_mode, @@bind_address, @@skip_networking")) && query.next())
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT @@GLOBAL.sql_mode, @@bind_address, @@skip_networking"))
+                    && query.next())
             << query.lastError().text().toStdString();
-        EXPECT_TRUE(query.value(0).toString().contains(QLatin1String("STRICT_ALL_TABLES"))) << query.value(0).toString().toStdString();
+        EXPECT_TRUE(query.value(0).toString().contains(QLatin1String("STRICT_ALL_TABLES")))
+            << query.value(0).toString().toStdString();
         EXPECT_EQ(query.value(1).toString(), QLatin1String("127.0.0.1"));
         EXPECT_EQ(query.value(2).toInt(), 0);
     }
@@ -222,8 +226,10 @@ TEST_F(TestServersFileTest, BrokenFilesGiveTheReason)
         const char* Reason;
     } cases[] = {
         {"MARIADB_HOST=127.0.0.1\nMARIADB_PORT=3306\nMARIADB_USER=kladde\n", "MARIADB_PASSWORD, MARIADB_DATABASE"},
-        {"MARIADB_HOST=127.0.0.1\nMARIADB_PORT=\nMARIADB_USER=u\nMARIADB_PASSWORD=p\nMARIADB_DATABASE=d\n", "MARIADB_PORT"},
-        {"MARIADB_HOST=127.0.0.1\nMARIADB_PORT=x\nMARIADB_USER=u\nMARIADB_PASSWORD=p\nMARIADB_DATABASE=d\n", "not a port"},
+        {"MARIADB_HOST=127.0.0.1\nMARIADB_PORT=\nMARIADB_USER=u\nMARIADB_PASSWORD=p\nMARIADB_DATABASE=d\n",
+         "MARIADB_PORT"},
+        {"MARIADB_HOST=127.0.0.1\nMARIADB_PORT=x\nMARIADB_USER=u\nMARIADB_PASSWORD=p\nMARIADB_DATABASE=d\n",
+         "not a port"},
     };
     for (const auto& c : cases) {
         UseFile(c.Content);

@@ -1,13 +1,13 @@
 #include "uDBUpdater.h"
 
 #include "DataTestDatabases.h"
+#include "dmodProviders.h"
 #include "EUniError.h"
 #include "Platform.h"
 #include "ScratchDir.h"
-#include "TUniQuery.h"
-#include "TNoticeRecorder.h"
 #include "TestServers.h"
-#include "dmodProviders.h"
+#include "TNoticeRecorder.h"
+#include "TUniQuery.h"
 #include "utils.h"
 
 #include <QFile>
@@ -27,7 +27,6 @@ std::string S(const QStringList& List)
 {
     return List.join(QStringLiteral(", ")).toStdString();
 }
-
 
 QString Literal(const QString& Value)
 {
@@ -82,9 +81,8 @@ const QList<TScriptRow>& Scripts()
 // 2.0.0.0 comes first.
 QStringList AllDueSteps(const QString& ProviderScript)
 {
-    return {QStringLiteral("all-1.0"), ProviderScript,         QStringLiteral("ignore-negative"),
-            QStringLiteral("v1.9"),    QStringLiteral("v1.10"), QStringLiteral("tie"),
-            QStringLiteral("after-fail")};
+    return {QStringLiteral("all-1.0"), ProviderScript,        QStringLiteral("ignore-negative"), QStringLiteral("v1.9"),
+            QStringLiteral("v1.10"),   QStringLiteral("tie"), QStringLiteral("after-fail")};
 }
 
 enum TFileContent { fcComplete, fcWithoutScripts, fcScriptsWithoutIgnore };
@@ -109,8 +107,8 @@ void WriteUpdaterFile(const QString& Path, TFileContent Content = fcComplete)
 void WriteUpdaterTables(TUniConnection& conn, TFileContent Content)
 {
     conn.ExecSQL(QStringLiteral("CREATE TABLE App_Config_ (Key_ varchar(50), Value_I integer, Value_S varchar(50))"));
-    const char* settings[][2] = {{"Version1", "3"}, {"Version2", "5"}, {"Version3", "-9999"},
-                                 {"It's", "42"},    {"Text", "NULL"}};
+    const char* settings[][2] = {
+        {"Version1", "3"}, {"Version2", "5"}, {"Version3", "-9999"}, {"It's", "42"}, {"Text", "NULL"}};
     for (const auto& setting : settings)
         conn.ExecSQL(QStringLiteral("INSERT INTO App_Config_ (Key_, Value_I, Value_S) VALUES (%1, %2, 'abc')")
                          .arg(Literal(QString::fromLatin1(setting[0])), QString::fromLatin1(setting[1])));
@@ -338,9 +336,9 @@ TEST(DBUpdaterFileTest, LiteralHelpers)
 
     EXPECT_EQ(TDBUpdater::strQuote(QStringLiteral("O'Neil")), QStringLiteral("'O'Neil'"));
     EXPECT_EQ(TDBUpdater::strQuote(QString()), QStringLiteral("''"));
-    EXPECT_EQ(TDBUpdater::dateQuote(QDateTime(QDate(2021, 2, 19), QTime(13, 5, 9)),
-                                    QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-              QStringLiteral("'2021-02-19 13:05:09'"));
+    EXPECT_EQ(
+        TDBUpdater::dateQuote(QDateTime(QDate(2021, 2, 19), QTime(13, 5, 9)), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+        QStringLiteral("'2021-02-19 13:05:09'"));
     EXPECT_EQ(TDBUpdater::dateQuote(QDateTime(QDate(2021, 2, 19), QTime(0, 0)), QStringLiteral("dd.MM.yyyy")),
               QStringLiteral("'19.02.2021'"));
 }
@@ -351,9 +349,9 @@ TEST(DBUpdaterFileTest, ProviderNamesOfTheScripts)
     {
         TDBProviderType Type;
         const char* Name;
-    } names[] = {{dbpAccess, "Access"},   {dbpSQLite, "SQLite"},   {dbpMSSQL, "MSSQL"},
-                 {dbpFirebird, "Firebird"}, {dbpOracle, "Oracle"}, {dbpMySQL, "MySQL"},
-                 {dbpNexusDB, "NexusDB"}, {dbpPostgreSQL, "PostgreSQL"}, {dbpUndefined, "Undefined"}};
+    } names[] = {{dbpAccess, "Access"},     {dbpSQLite, "SQLite"},         {dbpMSSQL, "MSSQL"},
+                 {dbpFirebird, "Firebird"}, {dbpOracle, "Oracle"},         {dbpMySQL, "MySQL"},
+                 {dbpNexusDB, "NexusDB"},   {dbpPostgreSQL, "PostgreSQL"}, {dbpUndefined, "Undefined"}};
     for (const auto& c : names)
         EXPECT_EQ(TDBUpdater::ProviderName(c.Type), QString::fromLatin1(c.Name)) << c.Name;
 }
@@ -387,8 +385,9 @@ protected:
     QString MissingTableError() const
     {
         return QStringLiteral("EUniError ")
-               + (GetParam() == tdbSQLite ? QStringLiteral("no such table: NoSuchTable")
-                                          : QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(FDst.Database()));
+               + (GetParam() == tdbSQLite
+                      ? QStringLiteral("no such table: NoSuchTable")
+                      : QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(FDst.Database()));
     }
 
     void CreateVersionTable(TVersionTable Kind, const QString& Value = QString())
@@ -405,8 +404,7 @@ protected:
             FDst.ExecSQL(QStringLiteral("CREATE TABLE Kladde_Verwaltung (ID integer, Version2 varchar(20))"));
             FDst.ExecSQL(QStringLiteral("INSERT INTO Kladde_Verwaltung (ID, Version2) VALUES (1, '1.0.0.0')"));
             break;
-        case vtNoTable:
-            break;
+        case vtNoTable: break;
         case vtReadOnlyView:
             FDst.ExecSQL(
                 QStringLiteral("CREATE VIEW Kladde_Verwaltung AS SELECT DISTINCT %1 AS Version3").arg(Literal(Value)));

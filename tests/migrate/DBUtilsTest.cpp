@@ -3,9 +3,9 @@
 
 #include "DataTestDatabases.h"
 #include "EUniError.h"
+#include "TestServers.h"
 #include "TUniQuery.h"
 #include "TValueConversion.h"
-#include "TestServers.h"
 #include "uDBUtils_Unidac.h"
 #include "uGetDBFormat_Unidac.h"
 
@@ -24,13 +24,19 @@ TEST(GetDBFormat, ProviderNameGivesFormatKeyAndProviderType)
         TDBProviderType Type;
     };
     const TCase cases[] = {
-        {"Access", "MSACCESS", dbpAccess},     {"SQLite", "SQLITE", dbpSQLite},
-        {"SQL Server", "MSSQL", dbpMSSQL},     {"sql server", "MSSQL", dbpMSSQL},
-        {"InterBase", "FIREBIRD", dbpFirebird}, {"ORACLE", "ORACLE", dbpOracle},
-        {"mysql", "MYSQL", dbpMySQL},          {"NexusDB", "NEXUSDB", dbpNexusDB},
+        {"Access", "MSACCESS", dbpAccess},
+        {"SQLite", "SQLITE", dbpSQLite},
+        {"SQL Server", "MSSQL", dbpMSSQL},
+        {"sql server", "MSSQL", dbpMSSQL},
+        {"InterBase", "FIREBIRD", dbpFirebird},
+        {"ORACLE", "ORACLE", dbpOracle},
+        {"mysql", "MYSQL", dbpMySQL},
+        {"NexusDB", "NEXUSDB", dbpNexusDB},
         {"PostgreSQL", "POSTGRESQL", dbpPostgreSQL},
-        {"ODBC", "", dbpAccess},               {"", "", dbpAccess},
-        {"Firebird", "", dbpAccess},           {"SQL  Server", "", dbpAccess},
+        {"ODBC", "", dbpAccess},
+        {"", "", dbpAccess},
+        {"Firebird", "", dbpAccess},
+        {"SQL  Server", "", dbpAccess},
     };
     for (const TCase& c : cases) {
         TUniConnection conn;
@@ -310,7 +316,8 @@ TEST_P(RecordCopy, AlwaysExcludedFieldIsNotCopiedOnInsert)
     CopyRecordFields(*Source, *Dest, QStringLiteral("Kurz;ID"), true);
     EXPECT_TRUE(Dest->FieldByName(QStringLiteral("ID")).IsNull());
     EXPECT_TRUE(Dest->FieldByName(QStringLiteral("Kurz")).IsNull());
-    EXPECT_EQ(Dest->FieldByName(QStringLiteral("Schueler_ID")).AsInteger(), 77) << "\"ID\" does not exclude Schueler_ID";
+    EXPECT_EQ(Dest->FieldByName(QStringLiteral("Schueler_ID")).AsInteger(), 77)
+        << "\"ID\" does not exclude Schueler_ID";
     Dest->FieldByName(QStringLiteral("ID")).SetAsInteger(5);
     Dest->Post();
     EXPECT_EQ(Text(*ReadBack(5), "Memo2"), QStringLiteral("Text"));

@@ -79,17 +79,12 @@ struct TCompareCase
 };
 
 const TCompareCase CompareCases[] = {
-    {{1, 0, 0, 0}, {1, 0, 0, 0}, false},
-    {{1, 0, 0, 1}, {1, 0, 0, 0}, true},
-    {{1, 0, 0, 0}, {1, 0, 0, 1}, false},
-    {{2, 0, 0, 0}, {1, 9, 9, 9}, true},
-    {{1, 9, 9, 9}, {2, 0, 0, 0}, false},
-    {{1, 10, 0, 0}, {1, 9, 0, 0}, true}, // numbers, not texts
-    {{1, 2, 3, 0}, {1, 2, 2, 99}, true},
-    {{1, 2, 2, 99}, {1, 2, 3, 0}, false},
+    {{1, 0, 0, 0}, {1, 0, 0, 0}, false},  {{1, 0, 0, 1}, {1, 0, 0, 0}, true},
+    {{1, 0, 0, 0}, {1, 0, 0, 1}, false},  {{2, 0, 0, 0}, {1, 9, 9, 9}, true},
+    {{1, 9, 9, 9}, {2, 0, 0, 0}, false},  {{1, 10, 0, 0}, {1, 9, 0, 0}, true}, // numbers, not texts
+    {{1, 2, 3, 0}, {1, 2, 2, 99}, true},  {{1, 2, 2, 99}, {1, 2, 3, 0}, false},
     {{0, 0, 0, 0}, {-1, 5, 5, 5}, true}, // signed
-    {{0, 0, 0, -1}, {0, 0, 0, 0}, false},
-    {{0, 0, 0, 1}, {0, 0, 0, 0}, true},
+    {{0, 0, 0, -1}, {0, 0, 0, 0}, false}, {{0, 0, 0, 1}, {0, 0, 0, 0}, true},
 };
 
 TEST(DBVersionTest, IsOlderAsIsTrueOnlyForAStrictlyGreaterVersion)
@@ -116,12 +111,8 @@ TEST(DBVersionTest, CheckMaxValuesClampsNegativesAndAvoidsTheZeroVersion)
         TDBVersion Before;
         TDBVersion After;
     } cases[] = {
-        {{0, 0, 0, 0}, {0, 0, 0, 1}},
-        {{-1, -2, -3, -4}, {0, 0, 0, 1}},
-        {{0, 0, 0, 5}, {0, 0, 0, 5}},
-        {{0, 0, 1, 0}, {0, 0, 1, 0}},
-        {{2, -1, 0, -7}, {2, 0, 0, 0}},
-        {{-3, 0, 0, 9}, {0, 0, 0, 9}},
+        {{0, 0, 0, 0}, {0, 0, 0, 1}}, {{-1, -2, -3, -4}, {0, 0, 0, 1}}, {{0, 0, 0, 5}, {0, 0, 0, 5}},
+        {{0, 0, 1, 0}, {0, 0, 1, 0}}, {{2, -1, 0, -7}, {2, 0, 0, 0}},   {{-3, 0, 0, 9}, {0, 0, 0, 9}},
     };
     for (const auto& c : cases) {
         TDBVersion version = c.Before;

@@ -4,7 +4,8 @@
 
 namespace {
 
-struct TDateTimeCase {
+struct TDateTimeCase
+{
     const char* Locale;
     QDateTime Value;
     const char* Expected;

@@ -4,8 +4,8 @@
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 

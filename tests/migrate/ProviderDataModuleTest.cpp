@@ -1,10 +1,10 @@
 #include "DateTimeText.h"
+#include "dmodProviders.h"
 #include "EUniError.h"
 #include "Platform.h"
-#include "TUniQuery.h"
-#include "TNoticeRecorder.h"
 #include "TestServers.h"
-#include "dmodProviders.h"
+#include "TNoticeRecorder.h"
+#include "TUniQuery.h"
 
 #include <QFile>
 #include <QStringList>
@@ -28,7 +28,6 @@ public:
     void SetCommitType(TCommitType Value) { FCommitType = Value; }
     void SetShowErrorMessages(bool Value) { FShowErrorMessages = Value; }
 };
-
 
 // Fixes the clock that dates the recorded errors while it lives.
 class TFixedNow
@@ -113,8 +112,9 @@ TEST(ProviderModuleErrors, FreshModuleCannotOpenAQueryAndSaysWhy)
     TdmProvider dm;
     std::unique_ptr<TUniQuery> q = dm.GetQuery();
     EXPECT_FALSE(dm.SafeSQL_Open(*q, QStringLiteral("select * from Kladde_Verwaltung")));
-    EXPECT_EQ(S(dm.LastSQLError()), S(DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError "
-                                                                          "No database provider is set for the connection")))
+    EXPECT_EQ(S(dm.LastSQLError()), S(DateTimeToStr(now)
+                                      + QStringLiteral(" Error in SafeSQL_Open EUniError "
+                                                       "No database provider is set for the connection")))
         << "the layer's message is part of the entry";
     // The field lookups of a caller fail afterwards; the updater relies on that.
     EXPECT_EQ(q->FindField(QStringLiteral("Version3")), nullptr);
@@ -165,7 +165,8 @@ TEST(ProviderModuleErrors, ShowErrorMessagesShowsTheWholeTextAfterEachFailure)
     EXPECT_EQ(Entries(notices.Texts[1]).size(), 2);
 }
 
-struct TTransactionErrorCase {
+struct TTransactionErrorCase
+{
     TCommitType CommitType;
     bool (*Call)(TdmProvider&);
     bool Result;
@@ -236,7 +237,8 @@ TEST(ProviderModuleConnections, RepointedConnectorChangesTheDialectButNotTheQuer
     EXPECT_EQ(dm.CurrentConnection(), &dm.conSchulver);
 }
 
-struct TAdaptCase {
+struct TAdaptCase
+{
     std::vector<TDBProviderType> Types;
     const char* Expected;
 };
@@ -276,7 +278,8 @@ TEST(ProviderModuleDialect, JoinClauseInParenthesesForAccessOnly)
     }
 }
 
-struct TIndexCase {
+struct TIndexCase
+{
     TDBProviderType Type;
     bool Unique;
     const char* Expected;
@@ -381,8 +384,9 @@ TEST_F(ProviderModule, FailedCommitIsRecordedAndTheTransactionStaysOpen)
     EXPECT_FALSE(Dm.CommitTransaction());
     const QStringList entries = Entries(Dm.LastSQLError());
     ASSERT_EQ(entries.size(), 1) << S(Dm.LastSQLError());
-    EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now) + QStringLiteral(" Error in TdmProvider.CommitTransaction EUniError "
-                                                                   "FOREIGN KEY constraint failed")));
+    EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now)
+                               + QStringLiteral(" Error in TdmProvider.CommitTransaction EUniError "
+                                                "FOREIGN KEY constraint failed")));
     EXPECT_TRUE(Dm.conKladde.InTransaction());
     EXPECT_TRUE(Dm.RollbackTransaction());
     EXPECT_FALSE(Dm.conKladde.InTransaction());
@@ -424,7 +428,8 @@ TEST_F(ProviderModule, NewIdFailureIsRecordedAndRaises)
     EXPECT_THROW(Dm.GetNewID_ForAccessDB(QStringLiteral("Missing"), QStringLiteral("ID")), EUniError);
     const QStringList entries = Entries(Dm.LastSQLError());
     ASSERT_EQ(entries.size(), 1) << S(Dm.LastSQLError());
-    EXPECT_EQ(S(entries[0]), S(DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError no such table: Missing")));
+    EXPECT_EQ(S(entries[0]),
+              S(DateTimeToStr(now) + QStringLiteral(" Error in SafeSQL_Open EUniError no such table: Missing")));
 }
 
 TEST_F(ProviderModule, LoginHandlerSwitchesThePromptOff)
@@ -471,7 +476,8 @@ TEST(ProviderModuleTypes, KeyTableConnectionsReadAccessIntegersAs64Bit)
 }
 
 // The databases the module's operations run on, with conKladde pointed at each.
-struct TTarget {
+struct TTarget
+{
     const char* Name;
     TDBProviderType Type;
     // GetIndexList of the table NOTEN keyed by (SchuelerID, Fach), as the database names the keys.
@@ -482,7 +488,6 @@ std::ostream& operator<<(std::ostream& Out, const TTarget& Target)
 {
     return Out << Target.Name;
 }
-
 
 class ProviderModuleOnDatabase : public ::testing::TestWithParam<TTarget>
 {
@@ -532,7 +537,8 @@ TEST_P(ProviderModuleOnDatabase, AdaptedBirthdayQueryRuns)
     EXPECT_EQ(q->FieldByName(QStringLiteral("D")).AsInteger(), 7);
 }
 
-struct TStartCase {
+struct TStartCase
+{
     bool Commit;
     qint64 Rows;
 };
@@ -570,7 +576,8 @@ TEST_P(ProviderModuleOnDatabase, IndexListNamesTheKeyFields)
     EXPECT_EQ(S(Dm.GetIndexList(QStringLiteral("Noten"), QString())), GetParam().KeyList);
 }
 
-struct TAddIndexCase {
+struct TAddIndexCase
+{
     const char* Target;
     TDBProviderType Type;
     bool Unique;
@@ -582,9 +589,9 @@ struct TAddIndexCase {
 TEST_P(ProviderModuleOnDatabase, AddIndexToTableAsEachDatabaseAcceptsIt)
 {
     const TAddIndexCase cases[] = {
-        {"SQLite", dbpSQLite, false, false},   {"SQLite", dbpAccess, false, true},
-        {"SQLite", dbpAccess, true, true},     {"MariaDB", dbpMySQL, false, true},
-        {"MariaDB", dbpMySQL, true, true},     {"MariaDB", dbpAccess, true, true},
+        {"SQLite", dbpSQLite, false, false},     {"SQLite", dbpAccess, false, true},
+        {"SQLite", dbpAccess, true, true},       {"MariaDB", dbpMySQL, false, true},
+        {"MariaDB", dbpMySQL, true, true},       {"MariaDB", dbpAccess, true, true},
         {"Firebird", dbpFirebird, false, false}, {"Firebird", dbpFirebird, true, false},
         {"Firebird", dbpAccess, true, true},
     };
@@ -619,7 +626,8 @@ TEST_P(ProviderModuleOnDatabase, AddIndexToTableAsEachDatabaseAcceptsIt)
 // conKladde's data type map widens small integers, and on Firebird dates.
 TEST_P(ProviderModuleOnDatabase, KladdeDataTypeMapApplies)
 {
-    struct TColumn {
+    struct TColumn
+    {
         const char* Name;
         TFieldType Type;
     };

@@ -3,11 +3,11 @@
 
 #include "DataTestDatabases.h"
 #include "EUniError.h"
+#include "TestServers.h"
 #include "TField.h"
 #include "TRichEdit.h"
 #include "TUniQuery.h"
 #include "TValueConversion.h"
-#include "TestServers.h"
 #include "uSQLUpdIns_Unidac.h"
 #include "uTransactionHandler_UniDAC.h"
 
@@ -177,13 +177,15 @@ TEST(SQLUpdInsStatements, LiteralsOfEachDatabaseSystem)
 TEST(SQLUpdInsStatements, RichEditTurnsRtfIntoPlainText)
 {
     TRichEdit richEdit;
-    const TStatementCase rtf{"", "MySQL", uiInsert, {{"Note", ftWideMemo, Rtf}, {"Name", ftWideString, QStringLiteral("{\\RTF x")}}, ""};
+    const TStatementCase rtf{
+        "", "MySQL", uiInsert, {{"Note", ftWideMemo, Rtf}, {"Name", ftWideString, QStringLiteral("{\\RTF x")}}, ""};
     EXPECT_EQ(BuiltStatement(rtf, &richEdit),
               QStringLiteral("insert into Schueler (Note,Name) values ('Grüße an O''Brien\r\nzweite Zeile','x')"));
     EXPECT_EQ(richEdit.Rtf(), QStringLiteral("{\\RTF x")) << "the control keeps the last document";
 
     const TStatementCase notRtf{"", "MySQL", uiInsert, {{"Note", ftWideMemo, QStringLiteral(" {\\rtf1 x}")}}, ""};
-    EXPECT_EQ(BuiltStatement(notRtf, &richEdit), QStringLiteral("insert into Schueler (Note) values (' {\\\\rtf1 x}')"));
+    EXPECT_EQ(BuiltStatement(notRtf, &richEdit),
+              QStringLiteral("insert into Schueler (Note) values (' {\\\\rtf1 x}')"));
 }
 
 TEST(SQLUpdInsStatements, AddTurnsEmptyValuesIntoNull)
@@ -216,7 +218,8 @@ protected:
     {
         KLADDE_REQUIRE_DATABASE(tdbSQLite, Conn);
         Conn.Connect();
-        Conn.ExecSQL(QStringLiteral("create table Schueler (ID integer not null primary key, Name varchar(50), Vorname varchar(50))"));
+        Conn.ExecSQL(QStringLiteral(
+            "create table Schueler (ID integer not null primary key, Name varchar(50), Vorname varchar(50))"));
         Handler.SetConnection(&Conn);
         Builder.SetConnection(&Conn);
         Builder.SetTableName(QStringLiteral("Schueler"));
@@ -313,7 +316,8 @@ TEST_F(SQLUpdInsModes, ExistenceQueryChoosesTheStatement)
 
 TEST_F(SQLUpdInsModes, RowTextsOfTheExistenceQueries)
 {
-    EXPECT_EQ(Builder.ExistingRecord(QStringLiteral("select '' as A, 'a' as B, NULL as C, 'b' as D")), QStringLiteral("a;;b"));
+    EXPECT_EQ(Builder.ExistingRecord(QStringLiteral("select '' as A, 'a' as B, NULL as C, 'b' as D")),
+              QStringLiteral("a;;b"));
     EXPECT_EQ(Builder.ExistingRecord(QStringLiteral("select '' as A, NULL as B")), QString());
     EXPECT_EQ(Builder.ExistingRecord(QStringLiteral("select ID from Schueler")), QString());
 
@@ -388,8 +392,9 @@ protected:
         Dst.Connect();
         switch (GetParam()) {
         case tdbSQLite:
-            Dst.ExecSQL(QStringLiteral("create table T (ID integer primary key, Name varchar(200), Note text, Big bigint, "
-                                       "F double, Amount decimal(18,4), D date, DT datetime, Flag boolean, Pic blob)"));
+            Dst.ExecSQL(
+                QStringLiteral("create table T (ID integer primary key, Name varchar(200), Note text, Big bigint, "
+                               "F double, Amount decimal(18,4), D date, DT datetime, Flag boolean, Pic blob)"));
             break;
         case tdbMariaDB:
             Dst.ExecSQL(QStringLiteral("create table T (ID int primary key, Name varchar(200), Note text, Big bigint, "
@@ -411,7 +416,8 @@ protected:
     void AddSourceRow(int Id, const QVariantList& Values)
     {
         TUniQuery insert(&Src);
-        insert.SetSQL(QStringLiteral("insert into S values (:ID, :Name, :Note, :Big, :F, :Amount, :D, :DT, :Flag, :Pic)"));
+        insert.SetSQL(
+            QStringLiteral("insert into S values (:ID, :Name, :Note, :Big, :F, :Amount, :D, :DT, :Flag, :Pic)"));
         insert.Params().Items(0).SetValue(Id);
         for (int i = 0; i < Values.size(); ++i)
             insert.Params().Items(i + 1).SetValue(Values[i]);
@@ -429,7 +435,8 @@ protected:
             Builder.SetRichEdit(source.FieldByName(QStringLiteral("ID")).AsInteger() == 5 ? &RichEdit : nullptr);
             for (int i = 0; i < source.FieldCount(); ++i)
                 Builder.AddInsField(*source.Fields(i));
-            EXPECT_TRUE(Builder.Execute()) << Builder.SQLText().toStdString() << "\n" << Builder.ErrorMessage().toStdString();
+            EXPECT_TRUE(Builder.Execute()) << Builder.SQLText().toStdString() << "\n"
+                                           << Builder.ErrorMessage().toStdString();
         }
     }
 
@@ -463,9 +470,10 @@ TEST_P(SQLUpdInsRoundTrip, RowsArriveUnchanged)
                      dt, true, QByteArray("\x00\x27\x5C\xFF", 4)});
     AddSourceRow(2, {QStringLiteral("\\"), QStringLiteral("ends in \\"), -1, -0.001, QStringLiteral("-0.0001"),
                      QDate(2060, 1, 1), PlainDateTime(QDate(1900, 1, 1)), false, allBytes});
-    AddSourceRow(3, {QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
-    AddSourceRow(4, {QStringLiteral("ohne"), Rtf, QVariant(), QVariant(), QVariant(), PlainDateTime(MaxDate), QVariant(),
-                     QVariant(), QVariant()});
+    AddSourceRow(
+        3, {QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    AddSourceRow(4, {QStringLiteral("ohne"), Rtf, QVariant(), QVariant(), QVariant(), PlainDateTime(MaxDate),
+                     QVariant(), QVariant(), QVariant()});
     AddSourceRow(5, {QStringLiteral("mit"), Rtf, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                      QVariant()});
     CopyRows();

@@ -7,11 +7,11 @@
 #include "TUniQuery.h"
 #include "Win1252.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -209,9 +209,10 @@ TEST_F(SampleGenerator, CatalogueIDsHaveGapsAndEveryReferenceToThemHolds)
         EXPECT_GT(Count(QStringLiteral("(select distinct %1 from %2)").arg(column, referring)), 2);
         EXPECT_EQ(Count(referring + QStringLiteral(" where %1 not in (select ID from %2)").arg(column, catalogue)), 0)
             << "every reference names an entry";
-        EXPECT_EQ(Count(referring + QStringLiteral(" where %1 = (select count(*) from %2 k where k.ID <= %1)")
-                                        .arg(column, catalogue)),
-                  0)
+        EXPECT_EQ(
+            Count(referring
+                  + QStringLiteral(" where %1 = (select count(*) from %2 k where k.ID <= %1)").arg(column, catalogue)),
+            0)
             << "no reference would survive a renumbering by chance";
     }
     for (const char* table : {"SchuelerErzieher", "SchuelerFoto", "SchuelerDatenschutz", "SchuelerLernabschnittsdaten",
@@ -221,8 +222,8 @@ TEST_F(SampleGenerator, CatalogueIDsHaveGapsAndEveryReferenceToThemHolds)
             0)
             << table;
     for (const char* table : {"SchuelerLeistungsdaten", "SchuelerAnkreuzfloskeln"})
-        EXPECT_EQ(Count(QString::fromLatin1(table) +
-                        QStringLiteral(" where Abschnitt_ID not in (select ID from SchuelerLernabschnittsdaten)")),
+        EXPECT_EQ(Count(QString::fromLatin1(table)
+                        + QStringLiteral(" where Abschnitt_ID not in (select ID from SchuelerLernabschnittsdaten)")),
                   0)
             << table;
     // Pupils of several kinds and school years.

@@ -3,21 +3,21 @@
 // the updated databases, and the table list Migration_Tabellen.txt.
 
 #include "DataTestDatabases.h"
+#include "dmodProviders.h"
 #include "EUniError.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
 #include "TestServers.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
-#include "Win1252.h"
-#include "dmodProviders.h"
 #include "uDBUpdater.h"
 #include "uTableList.h"
+#include "Win1252.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -218,8 +218,8 @@ TEST(ShippedUpdateScripts, IndexesAreTheDocumentedOnes)
         if (!m.hasMatch())
             continue;
         EXPECT_EQ(S(r.DBType), "All") << "an index reads the same in every system: " << S(r.SQLText);
-        made[m.captured(3)] << m.captured(2) + (m.hasCaptured(1) ? QStringLiteral(" unique") : QString()) +
-                                   QStringLiteral(" (") + m.captured(4) + u')';
+        made[m.captured(3)] << m.captured(2) + (m.hasCaptured(1) ? QStringLiteral(" unique") : QString())
+                                   + QStringLiteral(" (") + m.captured(4) + u')';
     }
     for (const TDocTable& table : SchemaDoc().Tables) {
         SCOPED_TRACE(S(table.Name));
@@ -251,9 +251,9 @@ protected:
     static TDBProviderType ProviderType()
     {
         switch (GetParam()) {
-            case tdbSQLite: return dbpSQLite;
-            case tdbMariaDB: return dbpMySQL;
-            case tdbFirebird: return dbpFirebird;
+        case tdbSQLite: return dbpSQLite;
+        case tdbMariaDB: return dbpMySQL;
+        case tdbFirebird: return dbpFirebird;
         }
         return dbpUndefined;
     }
@@ -623,8 +623,8 @@ TEST(UpdaterDatabaseBuild, StoresEachScriptAsOneRowWithoutCommentsAndItsIgnoreFl
     settings.Open();
     QStringList values;
     for (; !settings.Eof(); settings.Next())
-        values << settings.FieldByName(QStringLiteral("Key_")).AsString() + u'=' +
-                      settings.FieldByName(QStringLiteral("Value_I")).AsString();
+        values << settings.FieldByName(QStringLiteral("Key_")).AsString() + u'='
+                      + settings.FieldByName(QStringLiteral("Value_I")).AsString();
     EXPECT_EQ(S(values.join(u' ')), "Version1=1 Version2=0 Version3=1 Version4=0");
 }
 

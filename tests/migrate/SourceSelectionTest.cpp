@@ -190,8 +190,9 @@ TEST(SourceSelection, SourceStatementByFilterKind)
         {"#", "select * from Tab"},
         {"I", "SELECT Tab.* FROM Tab WHERE  AktSchuljahr >= 2010"},
         {"S", "SELECT Tab.* FROM Tab,Schueler WHERE  AktSchuljahr >= 2010 AND Tab.Schueler_ID=Schueler.ID"},
-        {"A", "SELECT Tab.* FROM Tab,Schueler,SchuelerLernabschnittsdaten WHERE  AktSchuljahr >= 2010 AND "
-              "SchuelerLernabschnittsdaten.Schueler_ID=Schueler.ID AND Tab.Abschnitt_ID=SchuelerLernabschnittsdaten.ID"},
+        {"A",
+         "SELECT Tab.* FROM Tab,Schueler,SchuelerLernabschnittsdaten WHERE  AktSchuljahr >= 2010 AND "
+         "SchuelerLernabschnittsdaten.Schueler_ID=Schueler.ID AND Tab.Abschnitt_ID=SchuelerLernabschnittsdaten.ID"},
         {"i", std::nullopt},
         {"", std::nullopt},
         {"I ", std::nullopt},
@@ -218,7 +219,7 @@ protected:
     };
 
     static constexpr TPupil Pupils[] = {
-        {1, "5a", 2, 2008}, {2, "6b", 2, 2010}, {3, "5a", 9, 2012},         {4, "5'a", 0, 2009},
+        {1, "5a", 2, 2008}, {2, "6b", 2, 2010}, {3, "5a", 9, 2012},  {4, "5'a", 0, 2009},
         {5, "6b", 6, 2011}, {6, "5a", 1, {}},   {7, "10c", 8, 2010}, {8, "6b", 3, 2009},
     };
     static constexpr int OrphanSection = 991;
@@ -264,7 +265,8 @@ protected:
 
     void AddSection(int Section, int Pupil)
     {
-        Exec(QStringLiteral("insert into SchuelerLernabschnittsdaten values (%1, %2, 2010, 1)").arg(Section).arg(Pupil));
+        Exec(
+            QStringLiteral("insert into SchuelerLernabschnittsdaten values (%1, %2, 2010, 1)").arg(Section).arg(Pupil));
         for (int mark : MarksOf(Section))
             Exec(QStringLiteral("insert into SchuelerLeistungsdaten values (%1, %2, '2')").arg(mark).arg(Section));
     }

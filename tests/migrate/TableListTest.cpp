@@ -1,9 +1,9 @@
 #include "Exception.h"
 #include "Platform.h"
 #include "ScratchDir.h"
-#include "Win1252.h"
 #include "uTableList.h"
 #include "utils.h"
+#include "Win1252.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ struct TLineCase
     bool Comment;
     QStringList Fields; // the six fields
     bool ShowErrors;
-    QString KeyColumn;  // KeyColumnOrHash
-    QString Exclusion;  // ExclusionList
+    QString KeyColumn; // KeyColumnOrHash
+    QString Exclusion; // ExclusionList
     bool Identity;
     bool Blob;
 };
@@ -40,14 +40,28 @@ struct TLineCase
 TEST(TableList, LinesAndTheirFields)
 {
     const TLineCase cases[] = {
-        {"Schueler;I;+;ID;$ID,Foto;BLOB", true, false, {"Schueler", "I", "+", "ID", "$ID,Foto", "BLOB"}, true, "ID",
-         "$ID;Foto", true, true},
+        {"Schueler;I;+;ID;$ID,Foto;BLOB",
+         true,
+         false,
+         {"Schueler", "I", "+", "ID", "$ID,Foto", "BLOB"},
+         true,
+         "ID",
+         "$ID;Foto",
+         true,
+         true},
         // Four fields: no exclusion list, statement mode.
         {"K_Lehrer;#;+;ID", true, false, {"K_Lehrer", "#", "+", "ID", "", ""}, true, "ID", "", false, false},
         {"T;S;-;;;", true, false, {"T", "S", "-", "", "", ""}, false, "#", "", false, false},
         // Fields after the sixth are ignored; the copy-mode flag ignores letter case.
         {"T;A;+;#;#;blob;BLOB;x", true, false, {"T", "A", "+", "#", "#", "blob"}, true, "#", "#", false, true},
-        {"T;I;+;ID;a,b,c;BLOBS", true, false, {"T", "I", "+", "ID", "a,b,c", "BLOBS"}, true, "ID", "a;b;c", false,
+        {"T;I;+;ID;a,b,c;BLOBS",
+         true,
+         false,
+         {"T", "I", "+", "ID", "a,b,c", "BLOBS"},
+         true,
+         "ID",
+         "a;b;c",
+         false,
          false},
         {"T;I;++;ID;x$y", true, false, {"T", "I", "++", "ID", "x$y", ""}, false, "ID", "x$y", false, false},
         // Fields are not trimmed.
@@ -145,10 +159,19 @@ TEST(TableList, DecodingAndLineEnds)
         {"\xC3\xA4", {QStringLiteral("Ã¤")}},
         {"\xEF\xBB\xBF", {}},
         {"\xEF\xBB\xBF\xC3\xA4\r\n\xE2\x82\xAC", {QStringLiteral("ä"), QStringLiteral("€")}},
-        {QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE4\0", 10), {"a", QStringLiteral("ä")}},
-        {QByteArray("\xFE\xFF" "\0a\0\r\0\n\0\xE4", 10), {"a", QStringLiteral("ä")}},
+        {QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\xE4\0",
+                    10),
+         {"a", QStringLiteral("ä")}},
+        {QByteArray("\xFE\xFF"
+                    "\0a\0\r\0\n\0\xE4",
+                    10),
+         {"a", QStringLiteral("ä")}},
         // A dangling odd byte of UTF-16 is dropped.
-        {QByteArray("\xFF\xFE" "a\0b", 5), {"a"}},
+        {QByteArray("\xFF\xFE"
+                    "a\0b",
+                    5),
+         {"a"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("bytes " + c.Bytes.toHex(' ').toStdString());
@@ -194,7 +217,8 @@ TEST(TableList, LoadsFilesInEveryEncodingAndLineEnd)
     for (const auto& encoding : encodings)
         for (const QString& end : ends)
             for (bool finalEnd : {true, false}) {
-                SCOPED_TRACE(std::string(encoding.Name) + ", line end " + QByteArray(end.toLatin1()).toHex().toStdString()
+                SCOPED_TRACE(std::string(encoding.Name) + ", line end "
+                             + QByteArray(end.toLatin1()).toHex().toStdString()
                              + (finalEnd ? ", final line end" : ", no final line end"));
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -213,7 +237,8 @@ TEST(TableList, UnreadableFileRaises)
         LoadTextLines(path);
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(Std(e.Message()), Std(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path)));
+        EXPECT_EQ(Std(e.Message()),
+                  Std(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path)));
     }
 }
 

@@ -5,14 +5,14 @@
 #include "Exception.h"
 #include "Platform.h"
 #include "ScratchDir.h"
+#include "TestServers.h"
 #include "TUniQuery.h"
 #include "TUserNotifier.h"
-#include "TestServers.h"
 #include "uTransactionHandler_UniDAC.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,7 +40,8 @@ struct TDebugMode
 qint64 CountRows(TUniConnection& Conn, const QString& Where = QString())
 {
     TUniQuery q(&Conn);
-    q.SetSQL(QStringLiteral("select count(*) as N from T") + (Where.isEmpty() ? QString() : QStringLiteral(" where ") + Where));
+    q.SetSQL(QStringLiteral("select count(*) as N from T")
+             + (Where.isEmpty() ? QString() : QStringLiteral(" where ") + Where));
     q.Open();
     return q.FieldByName(QStringLiteral("N")).AsLargeInt();
 }
@@ -53,7 +54,8 @@ TEST(TransactionHandler, WithoutConnectionNothingIsExecuted)
     EXPECT_FALSE(handler.InTransaction());
     handler.SetShowError(true);
     EXPECT_FALSE(handler.DoExecute(QStringLiteral("update T set Name='x'")));
-    EXPECT_EQ(handler.MessageText(), QStringLiteral("Für die Ausführung von SQL-Befehlen ist keine Datenbankverbindung gesetzt"));
+    EXPECT_EQ(handler.MessageText(),
+              QStringLiteral("Für die Ausführung von SQL-Befehlen ist keine Datenbankverbindung gesetzt"));
     ASSERT_EQ(notifier.Messages.size(), 1);
     EXPECT_EQ(notifier.Messages[0], handler.MessageText());
 
@@ -99,10 +101,8 @@ protected:
     QString DuplicateKeyOfT()
     {
         switch (GetParam()) {
-        case tdbSQLite:
-            return QStringLiteral("UNIQUE constraint failed: T.ID");
-        case tdbMariaDB:
-            return QStringLiteral("Duplicate entry '1' for key 'PRIMARY'");
+        case tdbSQLite: return QStringLiteral("UNIQUE constraint failed: T.ID");
+        case tdbMariaDB: return QStringLiteral("Duplicate entry '1' for key 'PRIMARY'");
         case tdbFirebird: {
             // Firebird names the key constraint itself ("INTEG_2").
             TUniQuery q(&Other);
@@ -125,7 +125,8 @@ protected:
 TEST_P(TransactionStates, InactiveOnAutoCommitCommitsEachStatement)
 {
     qint64 nrec = -5;
-    EXPECT_TRUE(Handler.DoExecute(QStringLiteral("update T set Name='neu' where ID=1"), nrec)) << Handler.MessageText().toStdString();
+    EXPECT_TRUE(Handler.DoExecute(QStringLiteral("update T set Name='neu' where ID=1"), nrec))
+        << Handler.MessageText().toStdString();
     EXPECT_EQ(nrec, 1);
     EXPECT_FALSE(Handler.InTransaction());
     EXPECT_EQ(CommittedRows(QStringLiteral("Name='neu'")), 1);
@@ -358,10 +359,13 @@ TEST_F(TimingLog, DebugModeLogsEachSucceededStatementIntoTheFile)
     QFile file(LogFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QRegularExpression content(QStringLiteral("^\\d+ ms: insert into T \\(ID, Name\\) values \\(1, 'Gr\u00FC\u00DFe'\\)\r\n"
-                                                    "\\d+ ms: update T set Name=NULL\r\n$"));
+    const QRegularExpression content(
+        QStringLiteral("^\\d+ ms: insert into T \\(ID, Name\\) values \\(1, 'Gr\u00FC\u00DFe'\\)\r\n"
+                       "\\d+ ms: update T set Name=NULL\r\n$"));
     EXPECT_TRUE(content.match(QString::fromLatin1(bytes)).hasMatch()) << bytes.toStdString();
-    EXPECT_TRUE(bytes.contains("Gr\xFC\xDF" "e")) << "Windows-1252";
+    EXPECT_TRUE(bytes.contains("Gr\xFC\xDF"
+                               "e"))
+        << "Windows-1252";
 }
 
 TEST_F(TimingLog, NoLinesOutsideDebugModeAndNoFileWithoutLines)

@@ -40,9 +40,9 @@ QString Quoted(const QString& Name)
 const QList<TComparedColumn>& DateTestColumns()
 {
     static const QList<TComparedColumn> columns = {
-        {QStringLiteral("IDCol"), vkOther, 0},         {QStringLiteral("DateTimeCol"), vkDate, 0},
-        {QStringLiteral("DateCol"), vkDate, 0},        {QStringLiteral("TimeCol"), vkDate, 0},
-        {QStringLiteral("LongTextCol"), vkMemo, 0},    {QStringLiteral("ShortTextCol"), vkText, 255},
+        {QStringLiteral("IDCol"), vkOther, 0},      {QStringLiteral("DateTimeCol"), vkDate, 0},
+        {QStringLiteral("DateCol"), vkDate, 0},     {QStringLiteral("TimeCol"), vkDate, 0},
+        {QStringLiteral("LongTextCol"), vkMemo, 0}, {QStringLiteral("ShortTextCol"), vkText, 255},
     };
     return columns;
 }
@@ -50,12 +50,12 @@ const QList<TComparedColumn>& DateTestColumns()
 const QList<TComparedColumn>& AssetColumns()
 {
     static const QList<TComparedColumn> columns = {
-        {Quoted(QStringLiteral("Asset No")), vkText, 5},          {Quoted(QStringLiteral("Asset Category")), vkText, 20},
-        {Quoted(QStringLiteral("Make")), vkText, 25},             {Quoted(QStringLiteral("Model")), vkText, 25},
-        {Quoted(QStringLiteral("Description")), vkText, 40},      {Quoted(QStringLiteral("Owner")), vkText, 20},
-        {Quoted(QStringLiteral("Serial No")), vkText, 15},        {Quoted(QStringLiteral("Acquired")), vkDate, 0},
-        {Quoted(QStringLiteral("Cost")), vkNumber, 0},             {Quoted(QStringLiteral("Warranty")), vkOther, 0},
-        {Quoted(QStringLiteral("Tax Scale")), vkText, 1},         {Quoted(QStringLiteral("Supplier No")), vkText, 5},
+        {Quoted(QStringLiteral("Asset No")), vkText, 5},     {Quoted(QStringLiteral("Asset Category")), vkText, 20},
+        {Quoted(QStringLiteral("Make")), vkText, 25},        {Quoted(QStringLiteral("Model")), vkText, 25},
+        {Quoted(QStringLiteral("Description")), vkText, 40}, {Quoted(QStringLiteral("Owner")), vkText, 20},
+        {Quoted(QStringLiteral("Serial No")), vkText, 15},   {Quoted(QStringLiteral("Acquired")), vkDate, 0},
+        {Quoted(QStringLiteral("Cost")), vkNumber, 0},       {Quoted(QStringLiteral("Warranty")), vkOther, 0},
+        {Quoted(QStringLiteral("Tax Scale")), vkText, 1},    {Quoted(QStringLiteral("Supplier No")), vkText, 5},
         {Quoted(QStringLiteral("Comments")), vkMemo, 0},
     };
     return columns;
@@ -71,13 +71,15 @@ TEST_P(AccessSource, TheTablesOfAnAccessFileArriveAsTheRunWritesThem)
     const QString memo = maria ? QStringLiteral("longtext") : QStringLiteral("text");
     const TTestDatabase destination = DatabaseWith(
         GetParam(),
-        {QStringLiteral("create table DateTest (IDCol integer, DateTimeCol datetime, DateCol datetime, TimeCol datetime, "
-                        "LongTextCol %1, ShortTextCol varchar(255))")
+        {QStringLiteral(
+             "create table DateTest (IDCol integer, DateTimeCol datetime, DateCol datetime, TimeCol datetime, "
+             "LongTextCol %1, ShortTextCol varchar(255))")
              .arg(memo),
-         QStringLiteral("create table `Asset Items` (`Asset No` varchar(5), `Asset Category` varchar(20), `Make` varchar(25), "
-                        "`Model` varchar(25), `Description` varchar(40), `Owner` varchar(20), `Serial No` varchar(15), "
-                        "`Acquired` datetime, `Cost` decimal(19,4), `Warranty` integer, `Tax Scale` varchar(1), "
-                        "`Supplier No` varchar(5), `Comments` %1)")
+         QStringLiteral(
+             "create table `Asset Items` (`Asset No` varchar(5), `Asset Category` varchar(20), `Make` varchar(25), "
+             "`Model` varchar(25), `Description` varchar(40), `Owner` varchar(20), `Serial No` varchar(15), "
+             "`Acquired` datetime, `Cost` decimal(19,4), `Warranty` integer, `Tax Scale` varchar(1), "
+             "`Supplier No` varchar(5), `Comments` %1)")
              .arg(memo)});
     KLADDE_ASSERT_DATABASE(destination);
     // The dates come from one file, the names with blanks from the other: two runs.

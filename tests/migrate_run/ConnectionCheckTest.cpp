@@ -3,8 +3,8 @@
 
 #include "RunTestSupport.h"
 #include "ScratchDir.h"
-#include "TIniFile.h"
 #include "TestServers.h"
+#include "TIniFile.h"
 #include "uSameDatabase.h"
 
 #include <QDir>
@@ -68,10 +68,12 @@ TEST_F(ConnectionCheck, TwoFilesNamingTheSameDatabaseAreRefusedLikeOneFile)
     const TTestDatabase real = EmptyDatabase(tdbSQLite);
     ASSERT_TRUE(QFile::copy(real.Settings->Database(), database));
     const QString source = SqliteConfig(QStringLiteral("quelle.kdbcfg"), database);
-    for (const QString& other : {folder + QStringLiteral("/sub/../schule.sqlite"), folder + QStringLiteral("/verknuepft.sqlite")}) {
+    for (const QString& other :
+         {folder + QStringLiteral("/sub/../schule.sqlite"), folder + QStringLiteral("/verknuepft.sqlite")}) {
         FFront->Messages.clear();
         EXPECT_FALSE(FRun->TestConnections(source, SqliteConfig(QStringLiteral("ziel.kdbcfg"), other)));
-        EXPECT_EQ(FFront->MessageTexts(), QStringList({QStringLiteral("Quelle und Ziel identisch")})) << other.toStdString();
+        EXPECT_EQ(FFront->MessageTexts(), QStringList({QStringLiteral("Quelle und Ziel identisch")}))
+            << other.toStdString();
         EXPECT_FALSE(FRun->conSrc.Connected());
     }
 }
@@ -92,10 +94,13 @@ TEST_F(ConnectionCheck, ServerDatabasesAreTheSameByServerPortAndNameWhateverTheL
         QString Other;
         bool Same;
     } cases[] = {
-        {"same in other letter case", config(QStringLiteral("b1.kdbcfg"), server.Host.toUpper(), server.Port, server.Database.toUpper()), true},
-        {"another database", config(QStringLiteral("b2.kdbcfg"), server.Host, server.Port, server.Database + u'2'), false},
+        {"same in other letter case",
+         config(QStringLiteral("b1.kdbcfg"), server.Host.toUpper(), server.Port, server.Database.toUpper()), true},
+        {"another database", config(QStringLiteral("b2.kdbcfg"), server.Host, server.Port, server.Database + u'2'),
+         false},
         {"another port", config(QStringLiteral("b3.kdbcfg"), server.Host, server.Port + 1, server.Database), false},
-        {"the default port written as 0", config(QStringLiteral("b4.kdbcfg"), server.Host, 0, server.Database), server.Port == 3306},
+        {"the default port written as 0", config(QStringLiteral("b4.kdbcfg"), server.Host, 0, server.Database),
+         server.Port == 3306},
     };
     TUniConnection a;
     TUniConnection b;

@@ -3,9 +3,9 @@
 #include "RunTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "TRichEdit.h"
-#include "Win1252.h"
 #include "uDBUtils_Unidac.h"
 #include "utils.h"
+#include "Win1252.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -64,8 +64,7 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
             return DateText(value < minDate ? minDate : value > maxDate ? maxDate : value);
         }
         case vkNumber:
-        case vkOther:
-            return Source;
+        case vkOther: return Source;
         }
     }
     switch (Kind) {
@@ -83,8 +82,7 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
         return value < minDate || value > maxDate ? NullValue : Source;
     }
     case vkNumber:
-    case vkOther:
-        return Source;
+    case vkOther: return Source;
     }
     return Source;
 }
@@ -139,8 +137,8 @@ TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destinatio
     return result;
 }
 
-TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
-                              TCopyMode Mode, const QDate& Today)
+TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table, TCopyMode Mode,
+                              const QDate& Today)
 {
     const TDocTable* doc = SchemaDoc().Table(Table);
     if (!doc) {

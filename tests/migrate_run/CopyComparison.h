@@ -49,5 +49,5 @@ TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destinatio
                               const QList<TComparedColumn>& Columns, int KeyCount, TCopyMode Mode,
                               const QDate& Today = QDate::currentDate());
 // The same for a table of the schema documentation, with its documented columns.
-TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table,
-                              TCopyMode Mode, const QDate& Today = QDate::currentDate());
+TTableComparison CompareTable(TUniConnection& Source, TUniConnection& Destination, const QString& Table, TCopyMode Mode,
+                              const QDate& Today = QDate::currentDate());

@@ -42,10 +42,9 @@ TEST_P(EndToEnd, EveryTableArrivesAsTheRunWritesItAndEveryMissingRowIsListed)
 
     Migrate(source, destination);
     ASSERT_EQ(FRun->Stats().Outcome, roFinished) << S(FFront->MessageTexts().join(u'\n'));
-    EXPECT_EQ(FFront->MessageTexts(),
-              QStringList({QStringLiteral("Verbindungsaufbau erfolgreich"),
-                           QStringLiteral("Daten in Zieldatenbank werden zuvor gelöscht"),
-                           QStringLiteral("Migration beendet")}));
+    EXPECT_EQ(FFront->MessageTexts(), QStringList({QStringLiteral("Verbindungsaufbau erfolgreich"),
+                                                   QStringLiteral("Daten in Zieldatenbank werden zuvor gelöscht"),
+                                                   QStringLiteral("Migration beendet")}));
     EXPECT_TRUE(FFront->WindowClosed);
 
     std::unique_ptr<TUniConnection> src = source.Open();
@@ -56,8 +55,7 @@ TEST_P(EndToEnd, EveryTableArrivesAsTheRunWritesItAndEveryMissingRowIsListed)
             continue;
         const TTableLine tableLine = TTableLine::Parse(line);
         const QString table = tableLine.TableName;
-        const TCopyMode mode =
-            destination.Kind == tdbFirebird || tableLine.BlobMode() ? cmDataset : cmStatement;
+        const TCopyMode mode = destination.Kind == tdbFirebird || tableLine.BlobMode() ? cmDataset : cmStatement;
         const TTableComparison comparison = CompareTable(*src, *dst, table, mode);
         EXPECT_TRUE(comparison.Differences.isEmpty()) << S(comparison.Differences.mid(0, 20).join(u'\n'));
 
@@ -72,8 +70,7 @@ TEST_P(EndToEnd, EveryTableArrivesAsTheRunWritesItAndEveryMissingRowIsListed)
 
 INSTANTIATE_TEST_SUITE_P(Systems, EndToEnd,
                          ::testing::Values(TSystemPair{tdbSQLite, tdbSQLite}, TSystemPair{tdbSQLite, tdbMariaDB},
-                                           TSystemPair{tdbMariaDB, tdbFirebird},
-                                           TSystemPair{tdbFirebird, tdbSQLite}),
+                                           TSystemPair{tdbMariaDB, tdbFirebird}, TSystemPair{tdbFirebird, tdbSQLite}),
                          PairName);
 
 // One record of the error list of a Kladde run: the pupil line (empty when there is none) and the
@@ -165,7 +162,8 @@ protected:
             EXPECT_TRUE(comparison.Differences.isEmpty()) << S(comparison.Differences.mid(0, 10).join(u'\n'));
             QStringList expected;
             for (const QString& key : comparison.Missing)
-                expected << ExpectedPupilLine(*src, table, key) + u'|' + table + QStringLiteral(": ") + Message(table, key);
+                expected << ExpectedPupilLine(*src, table, key) + u'|' + table + QStringLiteral(": ")
+                                + Message(table, key);
             QStringList listed;
             for (const TErrorRecord& record : records)
                 if (record.TableLine.startsWith(table + QStringLiteral(": ")))
@@ -224,8 +222,9 @@ TEST_F(RefusedRows, LettersTheFirebirdCharacterSetLacksAreListedWithTheirPupil)
         source, destination, [&](const QString&, const QString&) { return varcharMessage; },
         // A memo is refused in fewer words.
         [&](const QString& Listed) {
-            return Listed.endsWith(QStringLiteral(": ") + memoMessage) ? QString(Listed).replace(memoMessage, varcharMessage)
-                                                                       : Listed;
+            return Listed.endsWith(QStringLiteral(": ") + memoMessage)
+                       ? QString(Listed).replace(memoMessage, varcharMessage)
+                       : Listed;
         });
     EXPECT_GT(refused, 0);
 }

@@ -53,7 +53,8 @@ TEST_F(FormatRules, AnAccessDestinationNumbersTheCataloguesAndReferencesFollowOn
     EXPECT_EQ(DestinationRows(QStringLiteral("select ID, Bezeichnung from K_Datenschutz order by ID")),
               QStringList({QStringLiteral("1|Foto"), QStringLiteral("2|Internet")}));
     // The refused entry has no number in the destination: its references keep the source's.
-    EXPECT_EQ(DestinationRows(QStringLiteral("select Schueler_ID, Datenschutz_ID from SchuelerDatenschutz order by Schueler_ID")),
+    EXPECT_EQ(DestinationRows(
+                  QStringLiteral("select Schueler_ID, Datenschutz_ID from SchuelerDatenschutz order by Schueler_ID")),
               QStringList({QStringLiteral("1|1"), QStringLiteral("2|20"), QStringLiteral("3|2")}));
     EXPECT_EQ(IDMapper()->DstIDfromSrcID(QStringLiteral("K_Datenschutz"), 20), -1);
     EXPECT_EQ(FRun->ErrorList(),
@@ -63,8 +64,10 @@ TEST_F(FormatRules, AnAccessDestinationNumbersTheCataloguesAndReferencesFollowOn
 TEST_F(FormatRules, ForSqlServerIdentityInsertIsSwitchedAroundTheTableAndWithoutItTheColumnIsLeftOut)
 {
     FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Name varchar(20))"),
-                                       QStringLiteral("insert into T values (5, 'a')"), QStringLiteral("insert into T values (7, 'b')")});
-    FDestination = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Name varchar(20))")});
+                                       QStringLiteral("insert into T values (5, 'a')"),
+                                       QStringLiteral("insert into T values (7, 'b')")});
+    FDestination =
+        DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Name varchar(20))")});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("T;#;+;ID;$ID;")});
     QStringList statements;
@@ -92,9 +95,10 @@ class MySqlIdentity : public FormatRules, public ::testing::WithParamInterface<T
 TEST_P(MySqlIdentity, TheDollarSignCopiesTheIdentityColumnAndWithoutItTheColumnIsLeftOut)
 {
     FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Name varchar(20))"),
-                                       QStringLiteral("insert into T values (5, 'a')"), QStringLiteral("insert into T values (7, 'b')")});
-    FDestination =
-        DatabaseWith(tdbMariaDB, {QStringLiteral("create table T (ID int auto_increment primary key, Name varchar(20))")});
+                                       QStringLiteral("insert into T values (5, 'a')"),
+                                       QStringLiteral("insert into T values (7, 'b')")});
+    FDestination = DatabaseWith(
+        tdbMariaDB, {QStringLiteral("create table T (ID int auto_increment primary key, Name varchar(20))")});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("T;#;+;ID;%1;").arg(QLatin1String(GetParam().Exclusion))});
     Migrate(FSource, FDestination);
@@ -126,7 +130,8 @@ TEST_F(FormatRules, MySqlChecksAreOffWhileTablesAreCopiedAndOnAgainAtTheEnd)
 
 TEST_F(FormatRules, AFirebirdDestinationReceivesTheExcludedColumnsToo)
 {
-    const QString create = QStringLiteral("create table T (ID integer not null primary key, A varchar(10), B varchar(10))");
+    const QString create =
+        QStringLiteral("create table T (ID integer not null primary key, A varchar(10), B varchar(10))");
     FSource = DatabaseWith(tdbSQLite, {create, QStringLiteral("insert into T values (1, 'a', 'b')")});
     FDestination = DatabaseWith(tdbFirebird, {create});
     KLADDE_ASSERT_DATABASE(FDestination);
@@ -137,13 +142,15 @@ TEST_F(FormatRules, AFirebirdDestinationReceivesTheExcludedColumnsToo)
 
 TEST_F(FormatRules, OtherDestinationsLeaveTheExcludedColumnsOut)
 {
-    const QString create = QStringLiteral("create table T (ID integer not null primary key, A varchar(10), B varchar(10))");
+    const QString create =
+        QStringLiteral("create table T (ID integer not null primary key, A varchar(10), B varchar(10))");
     FSource = DatabaseWith(tdbSQLite, {create, QStringLiteral("insert into T values (1, 'a', 'b')")});
     FDestination = DatabaseWith(tdbSQLite, {create});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("T;#;+;ID;A,b;")});
     Migrate(FSource, FDestination);
-    EXPECT_EQ(DestinationRows(QStringLiteral("select ID, A, B from T")), QStringList({QStringLiteral("1|<NULL>|<NULL>")}));
+    EXPECT_EQ(DestinationRows(QStringLiteral("select ID, A, B from T")),
+              QStringList({QStringLiteral("1|<NULL>|<NULL>")}));
 }
 
 } // namespace

@@ -108,17 +108,18 @@ TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
     const QHash<QString, QStringList> rows = SummaryRows(run.Out);
     std::unique_ptr<TUniConnection> dst = destination.Open();
     qint64 total = 0;
-    for (const QString& table : {QStringLiteral("Schueler"), QStringLiteral("SchuelerLeistungsdaten"), QStringLiteral("K_Ort")}) {
+    for (const QString& table :
+         {QStringLiteral("Schueler"), QStringLiteral("SchuelerLeistungsdaten"), QStringLiteral("K_Ort")}) {
         const qint64 count = CountRows(*dst, table);
         total += count;
-        EXPECT_EQ(rows.value(table),
-                  QStringList({QString::number(count), QString::number(count), QStringLiteral("0"), QStringLiteral("0"),
-                               QStringLiteral("vollständig")}))
+        EXPECT_EQ(rows.value(table), QStringList({QString::number(count), QString::number(count), QStringLiteral("0"),
+                                                  QStringLiteral("0"), QStringLiteral("vollständig")}))
             << S(table);
     }
     EXPECT_EQ(rows.value(QStringLiteral("Summe")).value(4), QStringLiteral("vollständig"));
     EXPECT_TRUE(run.Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) << S(run.Err);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nSchueler: 20 gelesen, 20 geschrieben, 0 fehlerhaft\n"))) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nSchueler: 20 gelesen, 20 geschrieben, 0 fehlerhaft\n")))
+        << S(run.Err);
     EXPECT_TRUE(run.Err.endsWith(QStringLiteral("Migration beendet\n"))) << S(run.Err);
     EXPECT_FALSE(QFile::exists(FAppFolder + QStringLiteral("/Migrationsfehler.log")));
 }
@@ -128,9 +129,9 @@ TEST_F(HeadlessProgram, FailedRowsExitWithOneAndGoToTheErrorLog)
     const QString create = QStringLiteral("create table T (ID integer primary key, Name varchar(20))");
     const TTestDatabase source = DatabaseWith(tdbSQLite, {create, QStringLiteral("insert into T values (1, 'gut')"),
                                                           QStringLiteral("insert into T values (2, 'schlecht')")});
-    const TTestDatabase destination =
-        DatabaseWith(tdbSQLite, {create, QStringLiteral("create trigger Nein before insert on T when new.Name = 'schlecht' "
-                                                        "begin select raise(abort, 'abgelehnt'); end")});
+    const TTestDatabase destination = DatabaseWith(
+        tdbSQLite, {create, QStringLiteral("create trigger Nein before insert on T when new.Name = 'schlecht' "
+                                           "begin select raise(abort, 'abgelehnt'); end")});
     KLADDE_ASSERT_DATABASE(destination);
     WriteAppFile(QStringLiteral("Migration_Tabellen.txt"), {QStringLiteral("T;#;+;ID;#;")});
     const TRunResult run = RunProgram(Unattended(source, destination));
@@ -154,7 +155,8 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
     {
         QFile file(missingDatabase);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + ScratchDir().toUtf8() + "/keine.sqlite\r\n");
+        file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + ScratchDir().toUtf8()
+                   + "/keine.sqlite\r\n");
     }
     const struct
     {
@@ -163,20 +165,29 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
         QString Error;
     } cases[] = {
         {"a missing configuration file",
-         {QStringLiteral("--source"), missingFile, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
+         {QStringLiteral("--source"), missingFile, QStringLiteral("--destination"), good.ConfigFile,
+          QStringLiteral("--headless")},
          QStringLiteral("Fehler: Die Konfigurationsdatei \"%1\" wurde nicht gefunden\n").arg(missingFile)},
         {"the same file twice",
-         {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
+         {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--destination"), good.ConfigFile,
+          QStringLiteral("--headless")},
          QStringLiteral("Fehler: Quelle und Ziel identisch\n")},
         {"a database that is not there",
-         {QStringLiteral("--source"), missingDatabase, QStringLiteral("--destination"), good.ConfigFile, QStringLiteral("--headless")},
-         QStringLiteral("Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: The database file \"%1/keine.sqlite\" does "
-                        "not exist\n")
+         {QStringLiteral("--source"), missingDatabase, QStringLiteral("--destination"), good.ConfigFile,
+          QStringLiteral("--headless")},
+         QStringLiteral(
+             "Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: The database file \"%1/keine.sqlite\" does "
+             "not exist\n")
              .arg(ScratchDir())},
-        {"no destination", {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--headless")},
+        {"no destination",
+         {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--headless")},
          QStringLiteral("Fehler: --source und --destination gehören zusammen\n")},
-        {"headless alone", {QStringLiteral("--headless")}, QStringLiteral("Fehler: --headless braucht --source und --destination\n")},
-        {"an unknown argument", {QStringLiteral("--schnell")}, QStringLiteral("Fehler: Unbekanntes Argument: --schnell\n")},
+        {"headless alone",
+         {QStringLiteral("--headless")},
+         QStringLiteral("Fehler: --headless braucht --source und --destination\n")},
+        {"an unknown argument",
+         {QStringLiteral("--schnell")},
+         QStringLiteral("Fehler: Unbekanntes Argument: --schnell\n")},
     };
     for (const auto& c : cases) {
         const TRunResult run = RunProgram(c.Arguments);
@@ -208,7 +219,8 @@ TEST_F(HeadlessProgram, TheQuestionAfterTheDeletionIsAnsweredNoWithoutATerminal)
     const TTestDatabase destination = EmptyDatabase(tdbSQLite);
     const TRunResult run = RunProgram(QStringList({QStringLiteral("-ek632")}) + Unattended(source, destination));
     EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nFrage: Tabellen gelöscht...weiter? - ohne Terminal: Nein\n"))) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("\nFrage: Tabellen gelöscht...weiter? - ohne Terminal: Nein\n")))
+        << S(run.Err);
     std::unique_ptr<TUniConnection> dst = destination.Open();
     EXPECT_EQ(CountRows(*dst, QStringLiteral("Schueler")), 0);
 }

@@ -34,7 +34,8 @@ TEST_F(RowWriting, BlankTextsAreLeftToTheDefaultInStatementModeAndTrimmedInDatas
     UseTableList({QStringLiteral("S;#;+;ID;#;"), QStringLiteral("D;#;+;ID;#;BLOB")});
     Migrate(FSource, FDestination);
 
-    EXPECT_EQ(DestinationRows(QStringLiteral("select * from S")), QStringList({QStringLiteral("1|Vorgabe| x |abcdef")}));
+    EXPECT_EQ(DestinationRows(QStringLiteral("select * from S")),
+              QStringList({QStringLiteral("1|Vorgabe| x |abcdef")}));
     EXPECT_EQ(DestinationRows(QStringLiteral("select * from D")), QStringList({QStringLiteral("1|<NULL>|x|abc")}));
 }
 
@@ -43,10 +44,11 @@ TEST_F(RowWriting, FailedRowsAreListedOnlyForTablesWithTheErrorFlagAndLongMessag
     const QString message = QStringLiteral("Abgelehnt: ") + QString(289, u'x');
     QStringList destination;
     for (const char* table : {"T", "U"})
-        destination << QStringLiteral("create table %1 (ID integer primary key, Name varchar(20))").arg(QLatin1String(table))
-                    << QStringLiteral("create trigger %1_Pruefung before insert on %1 when new.Name = 'schlecht' "
-                                      "begin select raise(abort, '%2'); end")
-                           .arg(QLatin1String(table), message);
+        destination
+            << QStringLiteral("create table %1 (ID integer primary key, Name varchar(20))").arg(QLatin1String(table))
+            << QStringLiteral("create trigger %1_Pruefung before insert on %1 when new.Name = 'schlecht' "
+                              "begin select raise(abort, '%2'); end")
+                   .arg(QLatin1String(table), message);
     QStringList source;
     for (const char* table : {"T", "U"})
         source << QStringLiteral("create table %1 (ID integer primary key, Name varchar(20))").arg(QLatin1String(table))
@@ -65,7 +67,8 @@ TEST_F(RowWriting, FailedRowsAreListedOnlyForTablesWithTheErrorFlagAndLongMessag
     EXPECT_EQ(TableStats(QStringLiteral("T"))->FailedListed, 1);
     EXPECT_EQ(TableStats(QStringLiteral("U"))->FailedUnlisted, 1);
     EXPECT_EQ(TableStats(QStringLiteral("U"))->Written, 2);
-    EXPECT_EQ(DestinationRows(QStringLiteral("select ID from U")), QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(DestinationRows(QStringLiteral("select ID from U")),
+              QStringList({QStringLiteral("1"), QStringLiteral("3")}));
 }
 
 TEST_F(RowWriting, ARowThatCannotBeReadIsReportedWhateverTheErrorFlagAndTheRowsBeforeItStay)
@@ -90,23 +93,24 @@ TEST_F(RowWriting, ARowThatCannotBeReadIsReportedWhateverTheErrorFlagAndTheRowsB
     EXPECT_EQ(t->Read, 2);
     EXPECT_EQ(t->Written, 2);
     EXPECT_FALSE(FRun->Stats().AllWritten());
-    EXPECT_EQ(DestinationRows(QStringLiteral("select ID from T")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(DestinationRows(QStringLiteral("select ID from T")),
+              QStringList({QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(RowWriting, RowsOfATransactionWhoseCommitFailsAreCountedAsFailedAndListed)
 {
-    FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table Child (ID integer primary key, Parent_ID integer)"),
-                                       QStringLiteral("insert into Child values (1, 1)"),
-                                       QStringLiteral("insert into Child values (2, 2)"),
-                                       QStringLiteral("insert into Child values (3, 1)"),
-                                       QStringLiteral("insert into Child values (4, 99)"),
-                                       QStringLiteral("insert into Child values (5, 2)"),
-                                       QStringLiteral("insert into Child values (6, 1)")});
+    FSource = DatabaseWith(
+        tdbSQLite,
+        {QStringLiteral("create table Child (ID integer primary key, Parent_ID integer)"),
+         QStringLiteral("insert into Child values (1, 1)"), QStringLiteral("insert into Child values (2, 2)"),
+         QStringLiteral("insert into Child values (3, 1)"), QStringLiteral("insert into Child values (4, 99)"),
+         QStringLiteral("insert into Child values (5, 2)"), QStringLiteral("insert into Child values (6, 1)")});
     FDestination = DatabaseWith(
-        tdbSQLite, {QStringLiteral("create table Parent (ID integer primary key)"), QStringLiteral("insert into Parent values (1)"),
-                    QStringLiteral("insert into Parent values (2)"),
-                    QStringLiteral("create table Child (ID integer primary key, Parent_ID integer references Parent (ID) "
-                                   "deferrable initially deferred)")});
+        tdbSQLite,
+        {QStringLiteral("create table Parent (ID integer primary key)"),
+         QStringLiteral("insert into Parent values (1)"), QStringLiteral("insert into Parent values (2)"),
+         QStringLiteral("create table Child (ID integer primary key, Parent_ID integer references Parent (ID) "
+                        "deferrable initially deferred)")});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("Child;#;+;ID;#;")});
     FFront->BufferSize = 2;
@@ -117,8 +121,9 @@ TEST_F(RowWriting, RowsOfATransactionWhoseCommitFailsAreCountedAsFailedAndListed
     FRun->conDst.SetAutoCommit(false);
     FRun->RunMigration();
 
-    EXPECT_EQ(FRun->ErrorList(),
-              QStringList({QStringLiteral("Child: FOREIGN KEY constraint failed (3 Zeilen wurden nicht gespeichert)")}));
+    EXPECT_EQ(
+        FRun->ErrorList(),
+        QStringList({QStringLiteral("Child: FOREIGN KEY constraint failed (3 Zeilen wurden nicht gespeichert)")}));
     const TTableStats* child = TableStats(QStringLiteral("Child"));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->Read, 6);
@@ -130,12 +135,14 @@ TEST_F(RowWriting, RowsOfATransactionWhoseCommitFailsAreCountedAsFailedAndListed
 
 TEST_F(RowWriting, RowsOfATransactionTheDatabaseRolledBackAfterAnErrorAreCountedAsFailedAndListed)
 {
-    FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Code varchar(5))"),
-                                       QStringLiteral("insert into T values (1, 'a')"), QStringLiteral("insert into T values (2, 'b')"),
-                                       QStringLiteral("insert into T values (3, 'a')"), QStringLiteral("insert into T values (4, 'c')")});
+    FSource = DatabaseWith(
+        tdbSQLite, {QStringLiteral("create table T (ID integer primary key, Code varchar(5))"),
+                    QStringLiteral("insert into T values (1, 'a')"), QStringLiteral("insert into T values (2, 'b')"),
+                    QStringLiteral("insert into T values (3, 'a')"), QStringLiteral("insert into T values (4, 'c')")});
     // A conflict on Code makes SQLite roll back the whole transaction.
-    FDestination = DatabaseWith(tdbSQLite,
-                                {QStringLiteral("create table T (ID integer primary key, Code varchar(5) unique on conflict rollback)")});
+    FDestination = DatabaseWith(
+        tdbSQLite,
+        {QStringLiteral("create table T (ID integer primary key, Code varchar(5) unique on conflict rollback)")});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("T;#;+;ID;#;")});
     Migrate(FSource, FDestination);
@@ -153,8 +160,10 @@ TEST_F(RowWriting, RowsOfATransactionTheDatabaseRolledBackAfterAnErrorAreCounted
 TEST_F(RowWriting, OnMariaDBARowFailingInAnEmptiedTableTakesNoOtherRowWithIt)
 {
     FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table T (ID integer primary key, N varchar(10))"),
-                                       QStringLiteral("insert into T values (1, 'a')"), QStringLiteral("insert into T values (2, 'b')"),
-                                       QStringLiteral("insert into T values (3, 'zu lang')"), QStringLiteral("insert into T values (4, 'c')")});
+                                       QStringLiteral("insert into T values (1, 'a')"),
+                                       QStringLiteral("insert into T values (2, 'b')"),
+                                       QStringLiteral("insert into T values (3, 'zu lang')"),
+                                       QStringLiteral("insert into T values (4, 'c')")});
     FDestination = DatabaseWith(tdbMariaDB, {QStringLiteral("create table T (ID int primary key, N varchar(3))")});
     KLADDE_ASSERT_DATABASE(FDestination);
     UseTableList({QStringLiteral("T;#;+;ID;#;")});

@@ -34,10 +34,12 @@ protected:
     // old row that the deletion removes.
     void MakeDatabases(int Rows = 5)
     {
-        FSource = DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), Rows) + TableWithRows(QStringLiteral("U"), 3));
-        FDestination = DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), 0) + TableWithRows(QStringLiteral("U"), 0)
-                                                   + QStringList({QStringLiteral("insert into T values (99, 'alt')"),
-                                                                  QStringLiteral("insert into U values (99, 'alt')")}));
+        FSource =
+            DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), Rows) + TableWithRows(QStringLiteral("U"), 3));
+        FDestination =
+            DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), 0) + TableWithRows(QStringLiteral("U"), 0)
+                                        + QStringList({QStringLiteral("insert into T values (99, 'alt')"),
+                                                       QStringLiteral("insert into U values (99, 'alt')")}));
     }
 
     qint64 DestinationCount(const QString& Table)
@@ -58,10 +60,9 @@ TEST_F(RunSteps, AFirstTableLineThatCannotBeEmptiedEndsTheRunBeforeTheCopy)
     Migrate(FSource, FDestination);
 
     EXPECT_EQ(FRun->Stats().Outcome, roDeletionFailed);
-    EXPECT_EQ(FFront->MessageTexts(),
-              QStringList({QStringLiteral("Verbindungsaufbau erfolgreich"),
-                           QStringLiteral("Daten in Zieldatenbank werden zuvor gelöscht"),
-                           QStringLiteral("Fehlt: no such table: Fehlt")}));
+    EXPECT_EQ(FFront->MessageTexts(), QStringList({QStringLiteral("Verbindungsaufbau erfolgreich"),
+                                                   QStringLiteral("Daten in Zieldatenbank werden zuvor gelöscht"),
+                                                   QStringLiteral("Fehlt: no such table: Fehlt")}));
     EXPECT_EQ(FFront->Messages.last().Type, mtError);
     EXPECT_EQ(DestinationCount(QStringLiteral("T")), 0) << "emptied, not filled";
     // The window stays as it was at that moment: running, no end of the run.
@@ -199,8 +200,9 @@ TEST_F(RunSteps, TheErrorLogOfAnEarlierRunIsDeletedAtTheStart)
 
 TEST_F(RunSteps, InDebugModeEveryFailedRowIsListedAndTablesThatDoNotOpenAreShown)
 {
-    FSource = DatabaseWith(tdbSQLite, {QStringLiteral("create table SchuelerDatenschutz (ID integer primary key, Name varchar(20))"),
-                                       QStringLiteral("insert into SchuelerDatenschutz values (1, 'a')")});
+    FSource = DatabaseWith(
+        tdbSQLite, {QStringLiteral("create table SchuelerDatenschutz (ID integer primary key, Name varchar(20))"),
+                    QStringLiteral("insert into SchuelerDatenschutz values (1, 'a')")});
     FDestination = DatabaseWith(tdbSQLite, {QStringLiteral("create table SchuelerDatenschutz (ID integer primary key, "
                                                            "Name varchar(20) check (Name <> 'a'))")});
     KLADDE_ASSERT_DATABASE(FDestination);
@@ -213,7 +215,8 @@ TEST_F(RunSteps, InDebugModeEveryFailedRowIsListedAndTablesThatDoNotOpenAreShown
     EXPECT_TRUE(texts.contains(QStringLiteral("SchuelerDatenschutz"))) << "the table name is shown in debug mode";
     // Once for the deletion, once for the statement that does not open.
     EXPECT_EQ(texts.count(QStringLiteral("Fehlt: no such table: Fehlt")), 2) << texts.join(u'\n').toStdString();
-    EXPECT_EQ(FRun->ErrorList(), QStringList({QStringLiteral("SchuelerDatenschutz: CHECK constraint failed: Name <> 'a'")}))
+    EXPECT_EQ(FRun->ErrorList(),
+              QStringList({QStringLiteral("SchuelerDatenschutz: CHECK constraint failed: Name <> 'a'")}))
         << "listed although the table's error flag is not \"+\"; the table that did not open is not";
 }
 

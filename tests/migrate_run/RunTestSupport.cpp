@@ -1,12 +1,12 @@
 #include "RunTestSupport.h"
 
+#include "dmodProviders.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
-#include "TUniQuery.h"
 #include "TestServers.h"
-#include "Win1252.h"
-#include "dmodProviders.h"
+#include "TUniQuery.h"
 #include "uDBUpdater.h"
+#include "Win1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,9 @@ namespace {
 TDBProviderType ProviderTypeOf(TDataTestDB Kind)
 {
     switch (Kind) {
-    case tdbSQLite:
-        return dbpSQLite;
-    case tdbMariaDB:
-        return dbpMySQL;
-    case tdbFirebird:
-        return dbpFirebird;
+    case tdbSQLite: return dbpSQLite;
+    case tdbMariaDB: return dbpMySQL;
+    case tdbFirebird: return dbpFirebird;
     }
     return dbpUndefined;
 }
@@ -53,8 +50,8 @@ void MakeEmptyDatabase(TDataTestDB Kind, TTestDatabase& Out, const QString& Char
     conn->SpecificOptions().SetValue(QStringLiteral("SQLite.ForceCreateDatabase"), QStringLiteral("False"));
     Out.Kind = Kind;
     Out.Settings = conn;
-    Out.ConfigFile = ScratchDir()
-                     + QStringLiteral("/db-%1-%2.kdbcfg").arg(QString::fromStdString(DataTestDBName(Kind))).arg(++next);
+    Out.ConfigFile =
+        ScratchDir() + QStringLiteral("/db-%1-%2.kdbcfg").arg(QString::fromStdString(DataTestDBName(Kind))).arg(++next);
     WriteConfigFile(Out.ConfigFile, *conn);
 }
 

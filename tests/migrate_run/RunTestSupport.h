@@ -9,13 +9,13 @@
 #include "TSelectionControls.h"
 #include "TTableStats.h"
 
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
 
 // What the tests of the migration run use: a front that records what the run shows and answers
 // its questions from a script, a fixture with the program's objects and a folder of the run's

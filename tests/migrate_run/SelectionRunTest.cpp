@@ -65,7 +65,8 @@ TEST_P(SelectionRun, EachFilterKindCopiesTheRowsOfTheSelectedPupilsAndOtherKinds
          QStringLiteral("select count(*) from SchuelerLernabschnittsdaten where Schueler_ID in ") + pupils},
         {"SchuelerLeistungsdaten",
          QStringLiteral("select count(*) from SchuelerLeistungsdaten where Abschnitt_ID in (select ID from "
-                        "SchuelerLernabschnittsdaten where Schueler_ID in ") + pupils + u')'},
+                        "SchuelerLernabschnittsdaten where Schueler_ID in ")
+             + pupils + u')'},
         {"K_Fach", QStringLiteral("select count(*) from K_Fach")},
         {"SchuelerBemerkungen", QStringLiteral("select count(*) from SchuelerBemerkungen where 1 = 0")},
     };

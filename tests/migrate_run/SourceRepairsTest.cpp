@@ -1,11 +1,11 @@
 // The changes around the copy: repairs of a Kladde source, zero keys, script files, the schema
 // update of the destination; on every database system here.
 
+#include "Platform.h"
 #include "RunTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "TSourceRepairs.h"
 #include "TUniQuery.h"
-#include "Platform.h"
 
 namespace {
 
@@ -21,29 +21,30 @@ protected:
             return;
         UpdateSchema(FSource);
         FConn = FSource.Open();
-        for (const char* sql : {
-                 "insert into EigeneSchule_Jahrgaenge (ID, ASDJahrgang) values (1, '05')",
-                 "insert into EigeneSchule_Jahrgaenge (ID, ASDJahrgang) values (2, '06')",
-                 // already right; differs; NULL (not comparable); dangling year; no year
-                 "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang, Fachklasse_ID) "
-                 "values (10, 1, 1, '05', 0)",
-                 "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang, Fachklasse_ID) "
-                 "values (11, 1, 1, '07', 3)",
-                 "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (12, 1, 2, NULL)",
-                 "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (13, 1, 99, '09')",
-                 "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (14, 1, NULL, '08')",
-                 // course 1 used, 2 unused with a teacher, 3 unused, 4 used only by a teacher row
-                 "insert into Kurse (ID) values (1)",
-                 "insert into Kurse (ID) values (2)",
-                 "insert into Kurse (ID) values (3)",
-                 "insert into Kurse (ID) values (4)",
-                 "insert into KursLehrer (ID, Kurs_ID) values (20, 2)",
-                 "insert into KursLehrer (ID, Kurs_ID) values (21, 4)",
-                 "insert into KursLehrer (ID, Kurs_ID) values (22, 1)",
-                 "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (100, 10, 1)",
-                 "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (101, 10, 0)",
-                 "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (102, 10, NULL)",
-             })
+        for (
+            const char* sql : {
+                "insert into EigeneSchule_Jahrgaenge (ID, ASDJahrgang) values (1, '05')",
+                "insert into EigeneSchule_Jahrgaenge (ID, ASDJahrgang) values (2, '06')",
+                // already right; differs; NULL (not comparable); dangling year; no year
+                "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang, Fachklasse_ID) "
+                "values (10, 1, 1, '05', 0)",
+                "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang, Fachklasse_ID) "
+                "values (11, 1, 1, '07', 3)",
+                "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (12, 1, 2, NULL)",
+                "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (13, 1, 99, '09')",
+                "insert into SchuelerLernabschnittsdaten (ID, Schueler_ID, Jahrgang_ID, ASDJahrgang) values (14, 1, NULL, '08')",
+                // course 1 used, 2 unused with a teacher, 3 unused, 4 used only by a teacher row
+                "insert into Kurse (ID) values (1)",
+                "insert into Kurse (ID) values (2)",
+                "insert into Kurse (ID) values (3)",
+                "insert into Kurse (ID) values (4)",
+                "insert into KursLehrer (ID, Kurs_ID) values (20, 2)",
+                "insert into KursLehrer (ID, Kurs_ID) values (21, 4)",
+                "insert into KursLehrer (ID, Kurs_ID) values (22, 1)",
+                "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (100, 10, 1)",
+                "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (101, 10, 0)",
+                "insert into SchuelerLeistungsdaten (ID, Abschnitt_ID, Kurs_ID) values (102, 10, NULL)",
+            })
             FConn->ExecSQL(QString::fromLatin1(sql));
     }
 
@@ -58,15 +59,18 @@ TEST_P(SourceRepairs, RepairSourceFixesYearsAndDeletesUnusedCoursesWithTheirTeac
     TSourceRepairs repairs(*FFront, *FConn, destination);
     repairs.RepairSource(QStringLiteral("SQLITE"));
 
-    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Jahrgang_ID, ASDJahrgang from SchuelerLernabschnittsdaten order by ID")),
-              QStringList({QStringLiteral("10|1|05"), QStringLiteral("11|1|05"), QStringLiteral("12|2|<NULL>"),
-                           QStringLiteral("13|<NULL>|09"), QStringLiteral("14|<NULL>|08")}));
+    EXPECT_EQ(
+        QueryRows(*FConn,
+                  QStringLiteral("select ID, Jahrgang_ID, ASDJahrgang from SchuelerLernabschnittsdaten order by ID")),
+        QStringList({QStringLiteral("10|1|05"), QStringLiteral("11|1|05"), QStringLiteral("12|2|<NULL>"),
+                     QStringLiteral("13|<NULL>|09"), QStringLiteral("14|<NULL>|08")}));
     // The zero key still counts as a course in use until the table's own fix runs before its copy.
-    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from Kurse order by ID")), QStringList({QStringLiteral("1")}));
-    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from KursLehrer order by ID")), QStringList({QStringLiteral("22")}));
-    EXPECT_EQ(FFront->Activities,
-              QStringList({QStringLiteral("Potentielle Fehler in Quelldatenbank beheben"),
-                           QStringLiteral("Nicht verwendete Kurse suchen"), QString()}));
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from Kurse order by ID")),
+              QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID from KursLehrer order by ID")),
+              QStringList({QStringLiteral("22")}));
+    EXPECT_EQ(FFront->Activities, QStringList({QStringLiteral("Potentielle Fehler in Quelldatenbank beheben"),
+                                               QStringLiteral("Nicht verwendete Kurse suchen"), QString()}));
     EXPECT_EQ(FFront->ProgressPosition(), 0);
 }
 
@@ -82,8 +86,11 @@ TEST_P(SourceRepairs, FixZeroKeysSetsTheZeroForeignKeysOfTheTwoTablesToNull)
     repairs.FixZeroKeys(QStringLiteral("SCHUELERLERNABSCHNITTSDATEN"));
     EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Kurs_ID from SchuelerLeistungsdaten order by ID")),
               QStringList({QStringLiteral("100|1"), QStringLiteral("101|<NULL>"), QStringLiteral("102|<NULL>")}));
-    EXPECT_EQ(QueryRows(*FConn, QStringLiteral("select ID, Fachklasse_ID from SchuelerLernabschnittsdaten where ID in (10, 11) order by ID")),
-              QStringList({QStringLiteral("10|<NULL>"), QStringLiteral("11|3")}));
+    EXPECT_EQ(
+        QueryRows(*FConn,
+                  QStringLiteral(
+                      "select ID, Fachklasse_ID from SchuelerLernabschnittsdaten where ID in (10, 11) order by ID")),
+        QStringList({QStringLiteral("10|<NULL>"), QStringLiteral("11|3")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SourceRepairs, ::testing::ValuesIn(AllDataTestDBs),
@@ -100,18 +107,18 @@ TEST_F(TRunTest, ScriptFilesRunLineByLineAndListEachLineWithItsPosition)
     dst->ExecSQL(QStringLiteral("create table T (ID integer primary key, Name varchar(20))"));
     WriteAppFile(QStringLiteral("SQL_Befehle_QuellDB.sql"),
                  {QStringLiteral("insert into T (ID, Name) values (1, 'Quelle')"), QString(),
-                  QStringLiteral("this is no statement"), QStringLiteral("insert into T (ID, Name) values (2, 'zwei');")});
+                  QStringLiteral("this is no statement"),
+                  QStringLiteral("insert into T (ID, Name) values (2, 'zwei');")});
     WriteAppFile(QStringLiteral("SQL_Befehle_ZielDB.sql"), {QStringLiteral("update T set Name = 'Ziel' where ID = 1")});
     UseTableList({QStringLiteral("T;#;+;ID;#;")});
     src.reset();
     dst.reset();
 
     Migrate(source, destination);
-    EXPECT_EQ(FFront->Commands,
-              QStringList({QStringLiteral("0: insert into T (ID, Name) values (1, 'Quelle')"),
-                           QStringLiteral("2: this is no statement"),
-                           QStringLiteral("3: insert into T (ID, Name) values (2, 'zwei');"),
-                           QStringLiteral("0: update T set Name = 'Ziel' where ID = 1")}));
+    EXPECT_EQ(FFront->Commands, QStringList({QStringLiteral("0: insert into T (ID, Name) values (1, 'Quelle')"),
+                                             QStringLiteral("2: this is no statement"),
+                                             QStringLiteral("3: insert into T (ID, Name) values (2, 'zwei');"),
+                                             QStringLiteral("0: update T set Name = 'Ziel' where ID = 1")}));
     EXPECT_TRUE(FFront->Activities.contains(QStringLiteral("Weitere SQL-Befehle in Quell-Datenbank ausführen")));
     EXPECT_TRUE(FFront->Activities.contains(QStringLiteral("Weitere SQL-Befehle in Ziel-Datenbank ausführen")));
     // The destination script's change outlives the run and its connection.

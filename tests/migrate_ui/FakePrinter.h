@@ -11,7 +11,8 @@
 #include <QStringList>
 
 // One line drawn by TextOut, in canvas coordinates, with the font it was drawn in.
-struct TDrawnText {
+struct TDrawnText
+{
     int X = 0;
     int Y = 0;
     QString Text;

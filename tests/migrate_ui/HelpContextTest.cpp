@@ -3,9 +3,9 @@
 #include "uHelp.h"
 #include "uHelpContexts.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST(HelpContextTest, UnsetIsZeroAndZeroRemovesAContext)
 TEST(HelpContextTest, FocusedControlsContextElseTheNearestParentsElseTheWindows)
 {
     TWindow w;
-    const struct {
+    const struct
+    {
         const char* Case;
         const QWidget* Focused;
         int Expected;

@@ -5,13 +5,13 @@
 #include "uHelpContexts.h"
 #include "utils.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,8 +68,8 @@ TEST(HelpFileTest, IsWellFormedSelfContainedPlainMarkup)
     ASSERT_FALSE(html.isEmpty()) << "missing or no UTF-8: " << S(SourceHelpFile());
 
     // What the help window renders; nothing that runs, loads or styles from elsewhere.
-    const QSet<QString> allowed = {"html", "head", "meta", "title", "body", "h1", "h2", "h3", "p", "br", "ul", "ol",
-                                   "li", "table", "tr", "th", "td", "a", "b", "i", "code", "pre"};
+    const QSet<QString> allowed = {"html", "head", "meta",  "title", "body", "h1", "h2", "h3", "p", "br",   "ul",
+                                   "ol",   "li",   "table", "tr",    "th",   "td", "a",  "b",  "i", "code", "pre"};
     QXmlStreamReader xml(html);
     QString title;
     QString charset;

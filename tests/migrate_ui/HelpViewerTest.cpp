@@ -9,6 +9,7 @@
 #include "uHelpContexts.h"
 #include "utils.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
@@ -21,7 +22,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -129,7 +129,8 @@ protected:
 
 TEST_F(HelpViewerTest, EachContextShowsItsTopic)
 {
-    const struct {
+    const struct
+    {
         int Context;
         const char* Anchor;
         const char* Heading;
@@ -245,7 +246,8 @@ TEST_F(HelpViewerTest, AMissingHelpFileIsNamedInAnErrorBox)
     EXPECT_EQ(shown.Kind, dkMessage);
     EXPECT_EQ(shown.Type, mtError);
     EXPECT_EQ(shown.Buttons, TMsgDlgButtons(mbOK));
-    EXPECT_EQ(shown.Text, QStringLiteral("Die Hilfedatei \"%1/Kladde-Migration.html\" wurde nicht gefunden").arg(folder));
+    EXPECT_EQ(shown.Text,
+              QStringLiteral("Die Hilfedatei \"%1/Kladde-Migration.html\" wurde nicht gefunden").arg(folder));
     EXPECT_TRUE(Viewers().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "TPrintDialog.h"
 #include "Win1252.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -97,7 +97,8 @@ TEST_F(MessageListTest, WindowAndControlsAsDesigned)
     EXPECT_EQ(w->parent(), nullptr);
     EXPECT_TRUE(TFrm_MessageList().testAttribute(Qt::WA_DeleteOnClose));
 
-    struct Control {
+    struct Control
+    {
         const char* Name;
         const char* Text;
         QRect Geometry;
@@ -247,7 +248,8 @@ TEST_F(MessageListTest, LoadedFilesAreSavedInTheirOwnEncoding)
     QByteArray utf16be;
     for (QChar ch : text)
         utf16be.append(char(ch.unicode() >> 8)).append(char(ch.unicode() & 0xFF));
-    struct {
+    struct
+    {
         const char* Name;
         QByteArray Bytes;
     } const cases[] = {
@@ -349,8 +351,9 @@ TEST_F(MessageListTest, PrintsTheDisplayedLinesThroughThePrintDialog)
     // A4 at 1200 dpi, margins 0.5 in, 5 lines per inch: 53 lines of the window's font a page.
     const QString file = dir + QStringLiteral("/druck1.pdf");
     QPrinter& printer = w->PrintDialog()->Printer();
-    const int textHeight =
-        QFontMetrics(Find<QPlainTextEdit>("Memo")->font(), &printer).size(Qt::TextSingleLine, QStringLiteral("Äy")).height();
+    const int textHeight = QFontMetrics(Find<QPlainTextEdit>("Memo")->font(), &printer)
+                               .size(Qt::TextSingleLine, QStringLiteral("Äy"))
+                               .height();
     const int perPage = (14033 - 1200 - textHeight) / 240 + 1;
     ASSERT_EQ(perPage, 53);
 
@@ -389,7 +392,8 @@ TEST_F(MessageListTest, CancelledPrintDialogPrintsNothing)
 
 TEST_F(MessageListTest, NoPrintDialogHidesThePrintButton)
 {
-    TFrm_MessageList::SetPrinterFactory([]() -> std::unique_ptr<QPrinter> { throw std::runtime_error("kein Drucker"); });
+    TFrm_MessageList::SetPrinterFactory(
+        []() -> std::unique_ptr<QPrinter> { throw std::runtime_error("kein Drucker"); });
     TFrm_MessageList* w = NewWindow();
     w->show();
     EXPECT_EQ(w->PrintDialog(), nullptr);
@@ -402,7 +406,8 @@ TEST_F(MessageListTest, NoPrintDialogHidesThePrintButton)
 
 TEST_F(MessageListTest, ShowLinesShowsAModalWindowThatDeletesItselfOnClose)
 {
-    const struct {
+    const struct
+    {
         const char* Caption;
     } callers[] = {{"Migrations-Fehler"}, {"Transaktionsprotokoll"}};
     for (const auto& c : callers) {

@@ -3,9 +3,9 @@
 
 #include "MigrationWindow.h"
 #include "ScratchDir.h"
+#include "TestServers.h"
 #include "TFilenameEdit.h"
 #include "TMigrationRun.h"
-#include "TestServers.h"
 #include "TUniConnection.h"
 #include "uCrypt.h"
 #include "uKladdeConnector.h"
@@ -37,7 +37,8 @@ TEST_F(MigrationConnectionTest, WithoutTableListTheFileFieldsAreRefused)
     TMigrationWindow w(RunFolder(ScratchDir(), false));
     TDialogs::SetNextAnswers({mrOk});
     w.Show();
-    EXPECT_EQ(Messages(), QStringList{Box(mtError, QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"))});
+    EXPECT_EQ(Messages(),
+              QStringList{Box(mtError, QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"))});
     EXPECT_FALSE(w.Find<TFilenameEdit>(QStringLiteral("edSrc"))->isEnabled());
     EXPECT_FALSE(w.Find<TFilenameEdit>(QStringLiteral("edDst"))->isEnabled());
 
@@ -56,12 +57,13 @@ TEST_F(MigrationConnectionTest, EachOutcomeOfTheConnectionTest)
     const QString broken = folder + QStringLiteral("/kaputt.kdbcfg");
     const QString missing = folder + QStringLiteral("/fehlt/kladde.sqlite");
     WriteSQLiteConfig(broken, missing);
-    const QString brokenError =
-        ConnectorError(broken, QStringLiteral("The database file \"%1\" does not exist").arg(QDir::toNativeSeparators(missing)));
+    const QString brokenError = ConnectorError(
+        broken, QStringLiteral("The database file \"%1\" does not exist").arg(QDir::toNativeSeparators(missing)));
 
     TMigrationWindow w(folder);
     w.Show();
-    const struct {
+    const struct
+    {
         const char* Case;
         QString Source;
         QString Destination;
@@ -72,12 +74,15 @@ TEST_F(MigrationConnectionTest, EachOutcomeOfTheConnectionTest)
         {"both files", db.SourceCfg, db.DestinationCfg,
          Box(mtInformation, QStringLiteral("Verbindungsaufbau erfolgreich")), true, true},
         // Again after a success: both connections closed first, the start refused.
-        {"no source", QString(), db.DestinationCfg, Box(mtError, QStringLiteral("Angaben unvollständig")), false, false},
-        {"no destination", db.SourceCfg, QString(), Box(mtError, QStringLiteral("Angaben unvollständig")), false, false},
-        {"the same file twice", db.SourceCfg, db.SourceCfg,
-         Box(mtError, QStringLiteral("Quelle und Ziel identisch")), false, false},
+        {"no source", QString(), db.DestinationCfg, Box(mtError, QStringLiteral("Angaben unvollständig")), false,
+         false},
+        {"no destination", db.SourceCfg, QString(), Box(mtError, QStringLiteral("Angaben unvollständig")), false,
+         false},
+        {"the same file twice", db.SourceCfg, db.SourceCfg, Box(mtError, QStringLiteral("Quelle und Ziel identisch")),
+         false, false},
         {"source fails", broken, db.DestinationCfg,
-         Box(mtError, QStringLiteral("Fehler beim Verbindungsaufbau zur Quelldatenbank: ") + brokenError), false, false},
+         Box(mtError, QStringLiteral("Fehler beim Verbindungsaufbau zur Quelldatenbank: ") + brokenError), false,
+         false},
         {"destination fails", db.SourceCfg, broken,
          Box(mtError, QStringLiteral("Fehler beim Verbindungsaufbau zur Zieldatenbank: ") + brokenError), false, true},
         {"both files again", db.SourceCfg, db.DestinationCfg,

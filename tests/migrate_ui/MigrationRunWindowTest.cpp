@@ -89,7 +89,8 @@ void AddRefusedRow(const QString& Folder, const TSampleDatabases& Db)
     ExecSQLite(Db.Source, {QStringLiteral("create table Extra (ID integer primary key, Name varchar(20))"),
                            QStringLiteral("insert into Extra (ID, Name) values (1, 'eins')"),
                            QStringLiteral("insert into Extra (ID) values (2)")});
-    ExecSQLite(Db.Destination, {QStringLiteral("create table Extra (ID integer primary key, Name varchar(20) not null)")});
+    ExecSQLite(Db.Destination,
+               {QStringLiteral("create table Extra (ID integer primary key, Name varchar(20) not null)")});
 }
 
 QStringList FileLines(const QString& FileName)
@@ -116,7 +117,8 @@ TEST_F(MigrationRunWindowTest, AWholeRunByClicks)
     TDialogs::SetNextAnswers({mrOk, mrOk});
     w.Click(QStringLiteral("btnStart"));
 
-    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
+    EXPECT_EQ(Messages(),
+              (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
     ASSERT_EQ(TDialogs::Log().size(), 2);
     EXPECT_EQ(TDialogs::Log()[0].Buttons, mbOK | mbCancel);
     EXPECT_EQ(TDialogs::Log()[1].Buttons, TMsgDlgButtons(mbOK));
@@ -155,7 +157,8 @@ TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
     w.Click(QStringLiteral("btnStart"));
     watch.stop();
 
-    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
+    EXPECT_EQ(Messages(),
+              (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
     EXPECT_EQ(caption, QStringLiteral("Migrations-Fehler"));
     EXPECT_EQ(lines, w.Run().ErrorList());
     ASSERT_EQ(lines.size(), 2);
@@ -185,7 +188,8 @@ TEST_F(MigrationRunWindowTest, ARunCopiesThePupilsOfTheClassTickedOnTheTab)
     const QStringList classes = w.Items(QStringLiteral("chlbxKlassen"));
     ASSERT_FALSE(classes.isEmpty());
     // A class that has pupils.
-    const QStringList used = QuerySQLite(db.Source, QStringLiteral("select Klasse from Schueler group by Klasse order by count(*) desc"));
+    const QStringList used =
+        QuerySQLite(db.Source, QStringLiteral("select Klasse from Schueler group by Klasse order by count(*) desc"));
     ASSERT_FALSE(used.isEmpty());
     const QString klasse = used.first();
     ASSERT_TRUE(classes.contains(klasse));
@@ -197,7 +201,8 @@ TEST_F(MigrationRunWindowTest, ARunCopiesThePupilsOfTheClassTickedOnTheTab)
     TDialogs::SetNextAnswers({mrOk, mrOk});
     w.ShowTab(QStringLiteral("tsDatenbanken"));
     w.Click(QStringLiteral("btnStart"));
-    EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
+    EXPECT_EQ(Messages(),
+              (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
     EXPECT_EQ(w.Run().Selection().Klassen(), QStringLiteral("'%1'").arg(klasse));
 
     EXPECT_EQ(QuerySQLite(db.Destination, QStringLiteral("select distinct Klasse from Schueler")), QStringList{klasse});
@@ -235,8 +240,9 @@ TEST_F(MigrationRunWindowTest, TheCancelButtonDuringTheRunAsksAndYesCancels)
         ClickCancelWhenEnabled(w);
         w.Click(QStringLiteral("btnStart"));
 
-        EXPECT_EQ(Messages(), (QStringList{Box(mtWarning, Warning), Box(mtConfirmation, QStringLiteral("Wirklich abbrechen?")),
-                                           Box(mtInformation, QString::fromUtf8(c.FinalMessage))}))
+        EXPECT_EQ(Messages(),
+                  (QStringList{Box(mtWarning, Warning), Box(mtConfirmation, QStringLiteral("Wirklich abbrechen?")),
+                               Box(mtInformation, QString::fromUtf8(c.FinalMessage))}))
             << c.Case;
         ASSERT_EQ(TDialogs::Log().size(), 3);
         EXPECT_EQ(TDialogs::Log()[1].Buttons, mbYes | mbNo);
@@ -331,7 +337,8 @@ TEST_F(MigrationRunWindowTest, TheSqlTestExecutesOnTheDestination)
     w.Type(QStringLiteral("edSQL"), QStringLiteral("create table Probe (A integer)"));
     w.Click(QStringLiteral("Button5"));
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(QuerySQLite(db.Destination, QStringLiteral("select count(*) from Probe")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(QuerySQLite(db.Destination, QStringLiteral("select count(*) from Probe")),
+              QStringList{QStringLiteral("0")});
 
     // A failing statement shows the database's own message.
     const QString failing = QStringLiteral("insert into Fehlt (A) values (1)");

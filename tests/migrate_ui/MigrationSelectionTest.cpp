@@ -50,7 +50,8 @@ TEST_F(MigrationSelectionTest, TheChoicesOnTheTabMakeTheSelection)
     for (const TSelectionState& state : SelectionStates())
         allStates << state.Text;
 
-    const struct {
+    const struct
+    {
         const char* Case;
         QStringList States;
         QStringList Classes;
@@ -61,16 +62,48 @@ TEST_F(MigrationSelectionTest, TheChoicesOnTheTabMakeTheSelection)
         QString Condition; // empty: no selection
     } cases[] = {
         {"nothing chosen", {}, {}, false, {}, {}, false, {}},
-        {"two states", {QStringLiteral("Abgänger"), QStringLiteral("Aktiv")}, {}, false, {}, {}, false,
+        {"two states",
+         {QStringLiteral("Abgänger"), QStringLiteral("Aktiv")},
+         {},
+         false,
+         {},
+         {},
+         false,
          QStringLiteral("Schueler.Status IN (2,9)")},
         {"all states", allStates, {}, false, {}, {}, false, {}},
-        {"two classes", {}, {classes[2], classes[0]}, false, {}, {}, false,
+        {"two classes",
+         {},
+         {classes[2], classes[0]},
+         false,
+         {},
+         {},
+         false,
          QStringLiteral("Schueler.Klasse IN ('%1','%2')").arg(classes[0], classes[2])},
         {"all classes", {}, {}, true, {}, {}, false, {}},
-        {"state, class and last year", {QStringLiteral("Extern")}, {classes[1]}, false, {}, QStringLiteral("2010/11"), false,
-         QStringLiteral("Schueler.Status IN (6) AND Schueler.Klasse IN ('%1') AND  AktSchuljahr <= 2010").arg(classes[1])},
-        {"first year only", {}, {}, false, QStringLiteral("2019/20"), {}, false, QStringLiteral(" AktSchuljahr >= 2019")},
-        {"both years", {}, {}, false, QStringLiteral("2020/21"), QStringLiteral("2021/22"), false,
+        {"state, class and last year",
+         {QStringLiteral("Extern")},
+         {classes[1]},
+         false,
+         {},
+         QStringLiteral("2010/11"),
+         false,
+         QStringLiteral("Schueler.Status IN (6) AND Schueler.Klasse IN ('%1') AND  AktSchuljahr <= 2010")
+             .arg(classes[1])},
+        {"first year only",
+         {},
+         {},
+         false,
+         QStringLiteral("2019/20"),
+         {},
+         false,
+         QStringLiteral(" AktSchuljahr >= 2019")},
+        {"both years",
+         {},
+         {},
+         false,
+         QStringLiteral("2020/21"),
+         QStringLiteral("2021/22"),
+         false,
          QStringLiteral(" AktSchuljahr BETWEEN 2020 AND 2021")},
         {"first year chosen and emptied again", {}, {}, false, QStringLiteral("2020/21"), {}, true, {}},
     };

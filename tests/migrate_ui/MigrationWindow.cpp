@@ -6,9 +6,9 @@
 #include "TMigrationRun.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
+#include "TypeText.h"
 #include "uTableList.h"
 #include "utils.h"
-#include "TypeText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -217,14 +217,10 @@ void MigrationWindowTest::TearDown()
 QString Box(TMsgDlgType Type, const QString& Text)
 {
     switch (Type) {
-    case mtError:
-        return QStringLiteral("error: ") + Text;
-    case mtWarning:
-        return QStringLiteral("warning: ") + Text;
-    case mtInformation:
-        return QStringLiteral("information: ") + Text;
-    case mtConfirmation:
-        return QStringLiteral("confirmation: ") + Text;
+    case mtError: return QStringLiteral("error: ") + Text;
+    case mtWarning: return QStringLiteral("warning: ") + Text;
+    case mtInformation: return QStringLiteral("information: ") + Text;
+    case mtConfirmation: return QStringLiteral("confirmation: ") + Text;
     }
     return Text;
 }
@@ -242,7 +238,8 @@ QString RunFolder(const QString& Folder, bool WithTableList)
 {
     QDir().mkpath(Folder);
     if (WithTableList) {
-        CopyFile(BuildFile(QStringLiteral("Migration_Tabellen.txt")), Folder + QStringLiteral("/Migration_Tabellen.txt"));
+        CopyFile(BuildFile(QStringLiteral("Migration_Tabellen.txt")),
+                 Folder + QStringLiteral("/Migration_Tabellen.txt"));
         QDir(Folder).mkpath(QStringLiteral("Keytabs"));
         CopyFile(BuildFile(QStringLiteral("Keytabs/DBUpdater.db3")), Folder + QStringLiteral("/Keytabs/DBUpdater.db3"));
     }
@@ -257,8 +254,8 @@ void CopySampleSchool(const QString& FileName)
         const QString file = folder.path() + QStringLiteral("/sample.sqlite");
         QProcess generator;
         generator.start(BuildFile(QStringLiteral("kladde-sample")),
-                        {QStringLiteral("--pupils"), QStringLiteral("30"), QStringLiteral("--seed"), QStringLiteral("1"),
-                         QStringLiteral("--out"), file});
+                        {QStringLiteral("--pupils"), QStringLiteral("30"), QStringLiteral("--seed"),
+                         QStringLiteral("1"), QStringLiteral("--out"), file});
         if (!generator.waitForFinished(300000) || generator.exitCode() != 0) {
             ADD_FAILURE() << "kladde-sample failed: " << generator.readAllStandardError().toStdString();
             return;
@@ -282,8 +279,8 @@ void WriteSQLiteConfig(const QString& FileName, const QString& DatabaseFile)
         ADD_FAILURE() << "cannot write " << FileName.toStdString();
         return;
     }
-    file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + QDir::toNativeSeparators(DatabaseFile).toLocal8Bit()
-               + "\r\nDirect=1\r\n");
+    file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase="
+               + QDir::toNativeSeparators(DatabaseFile).toLocal8Bit() + "\r\nDirect=1\r\n");
 }
 
 TSampleDatabases::TSampleDatabases(const QString& Folder)
@@ -327,7 +324,9 @@ QStringList QuerySQLite(const QString& DatabaseFile, const QString& Statement)
 
 qint64 CountRows(const QString& DatabaseFile, const QString& Table)
 {
-    return QuerySQLite(DatabaseFile, QStringLiteral("select count(*) from ") + Table).value(0, QStringLiteral("-1")).toLongLong();
+    return QuerySQLite(DatabaseFile, QStringLiteral("select count(*) from ") + Table)
+        .value(0, QStringLiteral("-1"))
+        .toLongLong();
 }
 
 QStringList ListedTables(const QString& Folder)

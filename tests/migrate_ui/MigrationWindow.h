@@ -4,10 +4,10 @@
 #include "TDialogs.h"
 #include "TProgramObjects.h"
 
+#include <gtest/gtest.h>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -67,7 +67,8 @@ TEST_F(MigrationWindowLayoutTest, WindowAsDesigned)
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.font().family(), QStringLiteral("Tahoma"));
 
-    const struct {
+    const struct
+    {
         const char* Name;
         const char* Parent;
         const char* Text;
@@ -149,7 +150,8 @@ TEST_F(MigrationWindowLayoutTest, WindowAsDesigned)
     EXPECT_FALSE(w.Shown(QStringLiteral("btnClose")));
     EXPECT_FALSE(w.TabShown(QStringLiteral("tsOptionen")));
     EXPECT_TRUE(w.Find<QCheckBox>(QStringLiteral("chbxAlle"))->isChecked());
-    EXPECT_FALSE(w.Find<QWidget>(QStringLiteral("pnlSelektion"))->isVisibleTo(w.Find<QWidget>(QStringLiteral("tsOptionen"))));
+    EXPECT_FALSE(
+        w.Find<QWidget>(QStringLiteral("pnlSelektion"))->isVisibleTo(w.Find<QWidget>(QStringLiteral("tsOptionen"))));
 
     QStringList states;
     for (const TSelectionState& state : SelectionStates())
@@ -218,7 +220,8 @@ TEST_F(MigrationWindowLayoutTest, HelpShowsTheTopicOfTheFocusedPart)
     EXPECT_EQ(HelpFragment(), QStringLiteral("migration"));
 
     w.Form().SetOptionsVisible(true);
-    const struct {
+    const struct
+    {
         const char* Page;
         const char* Focused;
         const char* Fragment;
@@ -242,7 +245,8 @@ TEST_F(MigrationWindowLayoutTest, TheProgressBarKeepsItsPositionInRange)
     w.Show();
     TFrm_Migration& form = w.Form();
     const auto* bar = w.Find<QProgressBar>(QStringLiteral("Progress"));
-    const struct {
+    const struct
+    {
         int Max;
         int Position;
         int Shown;

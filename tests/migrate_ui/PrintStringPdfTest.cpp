@@ -4,10 +4,10 @@
 #include "ScratchDir.h"
 #include "unit_PrintStrings.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinter>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(PrintStringPdf, AnExactlyFilledPageStaysOnePage)
     std::unique_ptr<QPrinter> printer = CreatePdfPrinter(file);
     const QFont font(QStringLiteral("Tahoma"), 8);
 
-    EXPECT_EQ(PrintString(*printer, NumberedLines(LinesPerPdfPage(font, *printer)), &font, false, 0.5f, 0.5f, 0.5f,
-                          0.5f, 5),
-              1);
+    EXPECT_EQ(
+        PrintString(*printer, NumberedLines(LinesPerPdfPage(font, *printer)), &font, false, 0.5f, 0.5f, 0.5f, 0.5f, 5),
+        1);
     EXPECT_EQ(PdfPageCount(file), 1);
 }
 

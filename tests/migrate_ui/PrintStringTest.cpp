@@ -20,13 +20,15 @@ QStringList NumberedLines(int Count)
     return lines;
 }
 
-struct TMargins {
+struct TMargins
+{
     float Left = 0.5f, Right = 0.5f, Top = 0.5f, Bottom = 0.5f;
 };
 
 // The printer's geometry; the defaults are a Letter sheet at 600 dpi with a printable area
 // 100 px inside the paper edges.
-struct TGeometry {
+struct TGeometry
+{
     int Dpi = 600;
     QSize Physical{5100, 6600};
     QPoint Offset{100, 100};
@@ -34,7 +36,8 @@ struct TGeometry {
     int FontHeight = 100;
 };
 
-struct TPagingCase {
+struct TPagingCase
+{
     const char* Name;
     TGeometry Geometry;
     TMargins Margins;
@@ -124,10 +127,10 @@ TEST_P(PrintStringPaging, PagesLinesAndJobEnd)
     const QFont font(QStringLiteral("Tahoma"), 8);
     const QStringList lines = NumberedLines(c.LineCount);
 
-    const int result = PrintString(printer, lines, &font, c.MeasureOnly, c.Margins.Left, c.Margins.Right,
-                                   c.Margins.Top, c.Margins.Bottom, c.LinesPerInch,
-                                   LoggingCallback(printer, "Header", c.HeaderStopsOnPage),
-                                   LoggingCallback(printer, "Footer", c.FooterStopsOnPage));
+    const int result =
+        PrintString(printer, lines, &font, c.MeasureOnly, c.Margins.Left, c.Margins.Right, c.Margins.Top,
+                    c.Margins.Bottom, c.LinesPerInch, LoggingCallback(printer, "Header", c.HeaderStopsOnPage),
+                    LoggingCallback(printer, "Footer", c.FooterStopsOnPage));
 
     EXPECT_EQ(result, c.Result);
     ASSERT_FALSE(printer.Events.isEmpty());
@@ -181,7 +184,7 @@ TEST(PrintStringCallbacks, ReceiveThePageNumberAndTheirAreas)
 
     EXPECT_EQ(headerPages, QList<int>({1, 2}));
     EXPECT_EQ(footerPages, QList<int>({1, 2}));
-    const QRect headerArea(200, 0, 4700, 200);   // from the canvas top to the line area
+    const QRect headerArea(200, 0, 4700, 200);    // from the canvas top to the line area
     const QRect footerArea(200, 6200, 4700, 200); // from the line area to the printable area's bottom
     EXPECT_EQ(headerAreas, QList<QRect>({headerArea, headerArea}));
     EXPECT_EQ(footerAreas, QList<QRect>({footerArea, footerArea}));
@@ -211,13 +214,15 @@ TEST(PrintStringCallbacks, LinesKeepTheirFontWhateverTheCallbacksSet)
 
 TEST(PrintStringErrors, MarginsLeavingNoAreaRaiseAfterAnEmptyJob)
 {
-    struct {
+    struct
+    {
         bool MeasureOnly;
         const char* JobEnd;
     } const cases[] = {{false, "EndDoc"}, {true, "Abort"}};
     // 8.5 x 11 in: 4.25 in from either side leaves nothing, 5.5 in from top and bottom neither, and
     // 8.4 in from the left passes the printable area's right edge (8 1/3 in) before the paper's.
-    struct {
+    struct
+    {
         TMargins Margins;
     } const margins[] = {{{4.25f, 4.25f, 0.5f, 0.5f}}, {{0.5f, 0.5f, 5.5f, 5.5f}}, {{8.4f, 0.0f, 0.0f, 0.0f}}};
     for (const auto& c : cases) {

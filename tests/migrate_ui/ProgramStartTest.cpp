@@ -2,9 +2,9 @@
 
 #include "ScratchDir.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <gtest/gtest.h>
 
 TEST(ProgramStartTest, AMissingConfigurationFileEndsTheStartWithAnErrorBox)
 {
@@ -16,7 +16,8 @@ TEST(ProgramStartTest, AMissingConfigurationFileEndsTheStartWithAnErrorBox)
     program.setProcessEnvironment(environment);
     const QString missing = folder + QStringLiteral("/fehlt.kdbcfg");
     program.start(QStringLiteral(KLADDE_BINARY_DIR "/bin/kladdemig"),
-                  {QStringLiteral("--source"), missing, QStringLiteral("--destination"), folder + QStringLiteral("/ziel.kdbcfg")});
+                  {QStringLiteral("--source"), missing, QStringLiteral("--destination"),
+                   folder + QStringLiteral("/ziel.kdbcfg")});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 2);

@@ -1,9 +1,9 @@
 #include "ScratchDir.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 

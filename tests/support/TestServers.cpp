@@ -152,9 +152,10 @@ bool FreshFirebirdDatabase(TTestServer& Out, QString& Why, const QString& Charse
         Why = QStringLiteral("%1: %2").arg(isql.program(), isql.errorString());
         return false;
     }
-    isql.write(QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 DEFAULT CHARACTER SET %4;\n")
-                   .arg(FirebirdLiteral(remote), FirebirdLiteral(server.User), FirebirdLiteral(server.Password), Charset)
-                   .toUtf8());
+    isql.write(
+        QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 DEFAULT CHARACTER SET %4;\n")
+            .arg(FirebirdLiteral(remote), FirebirdLiteral(server.User), FirebirdLiteral(server.Password), Charset)
+            .toUtf8());
     isql.closeWriteChannel();
     if (!isql.waitForFinished(60000)) {
         isql.kill();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 
 // The throwaway MariaDB and Firebird servers that scripts/test-servers starts for a ctest run.
 // Their connection data comes from the KEY=VALUE file named by the environment variable
@@ -50,12 +50,12 @@ QSqlDatabase AddQtDatabase(const QString& Driver, const TTestServer& Server, con
 // are required. Use it in a test body or SetUp():
 //   TTestServer srv;
 //   KLADDE_REQUIRE_SERVER(FreshMariaDBDatabase(srv, why));
-#define KLADDE_REQUIRE_SERVER(Call)                                                                \
-    do {                                                                                           \
-        QString why;                                                                               \
-        if (!(Call)) {                                                                             \
-            if (ServersRequired())                                                                 \
-                FAIL() << "test server required: " << why.toStdString();                           \
-            GTEST_SKIP() << "test server not available: " << why.toStdString();                    \
-        }                                                                                          \
+#define KLADDE_REQUIRE_SERVER(Call)                                                                                    \
+    do {                                                                                                               \
+        QString why;                                                                                                   \
+        if (!(Call)) {                                                                                                 \
+            if (ServersRequired())                                                                                     \
+                FAIL() << "test server required: " << why.toStdString();                                               \
+            GTEST_SKIP() << "test server not available: " << why.toStdString();                                        \
+        }                                                                                                              \
     } while (false)

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 // The code under test expects an application object as in the programs (the program's folder, the
 // database driver plugins); a core one, since these test programs test no widgets.

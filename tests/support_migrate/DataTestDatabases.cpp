@@ -7,18 +7,14 @@
 
 namespace {
 
-
 } // namespace
 
 std::string DataTestDBName(TDataTestDB Kind)
 {
     switch (Kind) {
-    case tdbSQLite:
-        return "SQLite";
-    case tdbMariaDB:
-        return "MariaDB";
-    case tdbFirebird:
-        return "Firebird";
+    case tdbSQLite: return "SQLite";
+    case tdbMariaDB: return "MariaDB";
+    case tdbFirebird: return "Firebird";
     }
     return "?";
 }

@@ -5,10 +5,10 @@
 #include "TUniQuery.h"
 #include "uCrypt.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 const TDocColumn* TDocTable::Column(const QString& ColumnName) const
 {
@@ -269,20 +269,20 @@ QStringList DumpTable(TUniConnection& Conn, const TDocTable& Table)
                 continue;
             }
             switch (f->DataType()) {
-                case ftBoolean: values << (f->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false")); break;
-                case ftSmallint:
-                case ftInteger:
-                case ftWord:
-                case ftByte:
-                case ftLargeint:
-                case ftAutoInc: values << QString::number(f->AsLargeInt()); break;
-                case ftFloat: values << QString::number(f->AsFloat(), 'g', 12); break;
-                case ftDate: values << f->AsDateTime().date().toString(Qt::ISODate); break;
-                case ftDateTime: values << f->AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
-                case ftBlob:
-                case ftBytes:
-                case ftVarBytes: values << QString::fromLatin1(f->AsBytes().toHex()); break;
-                default: values << u'\'' + f->AsString() + u'\''; break;
+            case ftBoolean: values << (f->AsBoolean() ? QStringLiteral("true") : QStringLiteral("false")); break;
+            case ftSmallint:
+            case ftInteger:
+            case ftWord:
+            case ftByte:
+            case ftLargeint:
+            case ftAutoInc: values << QString::number(f->AsLargeInt()); break;
+            case ftFloat: values << QString::number(f->AsFloat(), 'g', 12); break;
+            case ftDate: values << f->AsDateTime().date().toString(Qt::ISODate); break;
+            case ftDateTime: values << f->AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
+            case ftBlob:
+            case ftBytes:
+            case ftVarBytes: values << QString::fromLatin1(f->AsBytes().toHex()); break;
+            default: values << u'\'' + f->AsString() + u'\''; break;
             }
         }
         rows << values.join(u'|');

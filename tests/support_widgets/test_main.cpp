@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 // The widget test programs run inside a full application, so that widgets and printing behave as
 // in the programs; they need no display.

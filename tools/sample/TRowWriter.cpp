@@ -38,13 +38,10 @@ QString TRowWriter::Literal(const QVariant& Value) const
     if (Value.isNull())
         return QStringLiteral("NULL");
     switch (Value.typeId()) {
-    case QMetaType::Bool:
-        return BooleanToSQLLiteral(FType, Value.toBool());
+    case QMetaType::Bool: return BooleanToSQLLiteral(FType, Value.toBool());
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(Value.toLongLong());
-    case QMetaType::Double:
-        return QString::number(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::LongLong: return QString::number(Value.toLongLong());
+    case QMetaType::Double: return QString::number(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         // Dates keep their time of day and ISO form whatever the regional settings say; Firebird
@@ -56,10 +53,8 @@ QString TRowWriter::Literal(const QVariant& Value) const
             return QuotedStr(text);
         return (date ? QStringLiteral("DATE ") : QStringLiteral("TIMESTAMP ")) + QuotedStr(text);
     }
-    case QMetaType::QByteArray:
-        return BinaryToSQLLiteral(FType, Value.toByteArray());
-    default:
-        return TextToSQLLiteral(FType, Value.toString(), FBackslashEscapes);
+    case QMetaType::QByteArray: return BinaryToSQLLiteral(FType, Value.toByteArray());
+    default: return TextToSQLLiteral(FType, Value.toString(), FBackslashEscapes);
     }
 }
 

@@ -3,9 +3,9 @@
 #include "TRowSink.h"
 #include "uKladdeConnector.h"
 
+#include <memory>
 #include <QHash>
 #include <QList>
-#include <memory>
 
 class TUniConnection;
 class TUniSQL;

@@ -5,10 +5,10 @@
 #include "TRowSink.h"
 #include "Win1252.h"
 
+#include <cmath>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <cmath>
 
 using SampleNames::TList;
 using TPupil = TSchoolPlan::TPupil;
@@ -69,8 +69,8 @@ QString Rtf(const QString& Plain)
             body += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
     }
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
-                          "\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 ") +
-           body + QStringLiteral("\\par\r\n}\r\n");
+                          "\\viewkind4\\uc1\\pard\\lang1031\\f0\\fs20 ")
+           + body + QStringLiteral("\\par\r\n}\r\n");
 }
 
 // A remark: mostly none, else plain text or RTF, now and then blanks only.
@@ -237,7 +237,9 @@ int CatalogueID(int Index)
 
 } // namespace
 
-TSampleSchool::TSampleSchool(int Pupils, quint64 Seed) : FPlan(Pupils, Seed) {}
+TSampleSchool::TSampleSchool(int Pupils, quint64 Seed) : FPlan(Pupils, Seed)
+{
+}
 
 QStringList TSampleSchool::TableNames()
 {
@@ -464,8 +466,8 @@ void TSampleSchool::WriteConsentCatalogue(TRowSink& Sink)
                  Text(Rtf(QStringLiteral(
                      "Der Förderverein „Freunde der Lindenhöhe e. V.“ erhält Name, Anschrift und E-Mail."))),
                  30, true});
-    Sink.AddRow({CatalogueID(3), Text("Nutzung der Lernplattform und der schulischen E-Mail-Adresse"), Text("  "),
-                 40, true});
+    Sink.AddRow(
+        {CatalogueID(3), Text("Nutzung der Lernplattform und der schulischen E-Mail-Adresse"), Text("  "), 40, true});
     Sink.AddRow({CatalogueID(4), Text("Klassenfoto (Fotograf „Bild & Ton“ – bis 2021)"), Null(), 50, false});
     Sink.EndTable();
 }
@@ -735,9 +737,10 @@ QList<TSampleSchool::TMark> TSampleSchool::Marks(const TPupil& Pupil, const TSec
             const int thirds = qRound(value * 3);
             const int grade = (thirds + 1) / 3;
             const int tendency = thirds - grade * 3;
-            m.NotenKrz = QString::number(grade) + (tendency < 0   ? QStringLiteral("+")
-                                                   : tendency > 0 ? QStringLiteral("-")
-                                                                  : QString());
+            m.NotenKrz = QString::number(grade)
+                         + (tendency < 0   ? QStringLiteral("+")
+                            : tendency > 0 ? QStringLiteral("-")
+                                           : QString());
             m.Value = thirds / 3.0;
         } else {
             const int points = qBound(0, qRound((6.0 - value) * 3.0), 15);

@@ -1,7 +1,7 @@
 #include "TSchemaScripts.h"
 
-#include "EUniError.h"
 #include "dmodProviders.h"
+#include "EUniError.h"
 #include "uDBUpdater.h"
 
 QString TSchemaScripts::Apply(const QString& UpdaterDatabase, TUniConnection& Target, TDBProviderType Type)

@@ -35,12 +35,12 @@ QString CollationKey(const QString& Text)
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
         switch (c.unicode()) {
-            case 0x0141: key += u'L'; break; // Ł
-            case 0x0110: key += u'D'; break; // Đ
-            case 0x00D8: key += u'O'; break; // Ø
-            case 0x00DF: key += u'S'; break; // ß
-            case 0x0131: key += u'I'; break; // ı
-            default: key += c; break;
+        case 0x0141: key += u'L'; break; // Ł
+        case 0x0110: key += u'D'; break; // Đ
+        case 0x00D8: key += u'O'; break; // Ø
+        case 0x00DF: key += u'S'; break; // ß
+        case 0x0131: key += u'I'; break; // ı
+        default: key += c; break;
         }
     }
     return key;
@@ -216,47 +216,47 @@ QList<TSchoolPlan::TSubjectSlot> TSchoolPlan::Subjects(const TPupil& Pupil, int 
         s.append({Fach, QString::fromLatin1(Kursart), Hours, true});
     };
     switch (YearGroup) {
-        case 0:
-            cls(D, 4), cls(M, 4), cls(E, 5), cls(BI, 2), cls(EK, 2), cls(PK, 1), course(rel, "PUK", 2), cls(SP, 3),
-                cls(MU, 2), cls(KU, 2), cls(IF, 1);
-            break;
-        case 1:
-            cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 4), cls(BI, 2), cls(PH, 2), cls(GE, 2),
-                course(rel, "PUK", 2), cls(SP, 3), cls(MU, 2), cls(KU, 2), cls(IF, 1);
-            break;
-        case 2:
-            cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 4), cls(BI, 2), cls(CH, 2), cls(GE, 2), cls(EK, 2),
-                course(rel, "PUK", 2), cls(SP, 3), cls(MU, 1), cls(KU, 2), course(wp, "WP", 3);
-            break;
-        case 3:
-            cls(D, 4), cls(M, 4), cls(E, 3), course(l2, "PUK", 3), cls(CH, 2), cls(PH, 2), cls(GE, 2), cls(PK, 2),
-                course(rel, "PUK", 2), cls(SP, 3), cls(KU, 2), course(wp, "WP", 3);
-            break;
-        case 4:
-            cls(D, 4), cls(M, 4), cls(E, 3), course(l2, "PUK", 3), cls(BI, 2), cls(PH, 2), cls(GE, 2), cls(EK, 1),
-                cls(PK, 2), course(rel, "PUK", 2), cls(SP, 3), cls(MU, 2), course(wp, "WP", 3);
-            break;
-        case 5:
-            cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 3), cls(BI, 2), cls(CH, 2), cls(PH, 2), cls(GE, 2),
-                cls(EK, 2), cls(PK, 1), course(rel, "PUK", 2), cls(SP, 3), cls(KU, 1), course(wp, "WP", 3);
-            break;
-        case 6:
-            for (const int f : {int(D), int(M), int(E), l2, int(BI), Pupil.Science, int(GE), Pupil.Society, rel})
-                course(f, "GK", 3);
-            course(SP, "GK", 3), course(Pupil.Arts, "GK", 2), course(PL, "GK", 2),
-                course(Pupil.Elective == S ? S : IF, "GK", 3);
-            break;
-        default: {
-            QList<int> subjects = {D, M, E, BI, Pupil.Science, GE, Pupil.Society, rel, SP, Pupil.Arts};
-            if (Pupil.KeepsLanguage2)
-                subjects.insert(3, l2);
-            subjects.append(YearGroup == 7 ? int(LI) : int(PA));
-            for (const int f : subjects) {
-                const bool lk = f == Pupil.Advanced1 || f == Pupil.Advanced2;
-                course(f, lk ? "LK" : "GK", lk ? 5 : f == SP || f == Pupil.Arts ? 2 : 3);
-            }
-            break;
+    case 0:
+        cls(D, 4), cls(M, 4), cls(E, 5), cls(BI, 2), cls(EK, 2), cls(PK, 1), course(rel, "PUK", 2), cls(SP, 3),
+            cls(MU, 2), cls(KU, 2), cls(IF, 1);
+        break;
+    case 1:
+        cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 4), cls(BI, 2), cls(PH, 2), cls(GE, 2),
+            course(rel, "PUK", 2), cls(SP, 3), cls(MU, 2), cls(KU, 2), cls(IF, 1);
+        break;
+    case 2:
+        cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 4), cls(BI, 2), cls(CH, 2), cls(GE, 2), cls(EK, 2),
+            course(rel, "PUK", 2), cls(SP, 3), cls(MU, 1), cls(KU, 2), course(wp, "WP", 3);
+        break;
+    case 3:
+        cls(D, 4), cls(M, 4), cls(E, 3), course(l2, "PUK", 3), cls(CH, 2), cls(PH, 2), cls(GE, 2), cls(PK, 2),
+            course(rel, "PUK", 2), cls(SP, 3), cls(KU, 2), course(wp, "WP", 3);
+        break;
+    case 4:
+        cls(D, 4), cls(M, 4), cls(E, 3), course(l2, "PUK", 3), cls(BI, 2), cls(PH, 2), cls(GE, 2), cls(EK, 1),
+            cls(PK, 2), course(rel, "PUK", 2), cls(SP, 3), cls(MU, 2), course(wp, "WP", 3);
+        break;
+    case 5:
+        cls(D, 4), cls(M, 4), cls(E, 4), course(l2, "PUK", 3), cls(BI, 2), cls(CH, 2), cls(PH, 2), cls(GE, 2),
+            cls(EK, 2), cls(PK, 1), course(rel, "PUK", 2), cls(SP, 3), cls(KU, 1), course(wp, "WP", 3);
+        break;
+    case 6:
+        for (const int f : {int(D), int(M), int(E), l2, int(BI), Pupil.Science, int(GE), Pupil.Society, rel})
+            course(f, "GK", 3);
+        course(SP, "GK", 3), course(Pupil.Arts, "GK", 2), course(PL, "GK", 2),
+            course(Pupil.Elective == S ? S : IF, "GK", 3);
+        break;
+    default: {
+        QList<int> subjects = {D, M, E, BI, Pupil.Science, GE, Pupil.Society, rel, SP, Pupil.Arts};
+        if (Pupil.KeepsLanguage2)
+            subjects.insert(3, l2);
+        subjects.append(YearGroup == 7 ? int(LI) : int(PA));
+        for (const int f : subjects) {
+            const bool lk = f == Pupil.Advanced1 || f == Pupil.Advanced2;
+            course(f, lk ? "LK" : "GK", lk ? 5 : f == SP || f == Pupil.Arts ? 2 : 3);
         }
+        break;
+    }
     }
     return s;
 }

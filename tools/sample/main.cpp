@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     bool pupilsOk = false, seedOk = false;
     const int pupils = parser.value(QStringLiteral("pupils")).toInt(&pupilsOk);
     const quint64 seed = parser.value(QStringLiteral("seed")).toULongLong(&seedOk);
-    if (!pupilsOk || pupils < 0 || !seedOk ||
-        parser.isSet(QStringLiteral("out")) == parser.isSet(QStringLiteral("config"))) {
+    if (!pupilsOk || pupils < 0 || !seedOk
+        || parser.isSet(QStringLiteral("out")) == parser.isSet(QStringLiteral("config"))) {
         err << "usage: kladde-sample --pupils N [--seed S] (--out FILE.sqlite | --config FILE.kdbcfg) [--updater "
                "FILE.db3]\n";
         return 2;
@@ -87,8 +87,7 @@ int main(int argc, char** argv)
             conn.SetDatabase(file);
             conn.SpecificOptions().SetValue(QStringLiteral("SQLite.ForceCreateDatabase"), QStringLiteral("True"));
             conn.Connect();
-            const QString version =
-                TSchemaScripts::Apply(parser.value(QStringLiteral("updater")), conn, dbpSQLite);
+            const QString version = TSchemaScripts::Apply(parser.value(QStringLiteral("updater")), conn, dbpSQLite);
             out << "Schema " << version << " in " << file << "\n";
         } else {
             connector.SetConnectionFile(QFileInfo(parser.value(QStringLiteral("config"))).absoluteFilePath());

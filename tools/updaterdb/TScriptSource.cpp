@@ -121,8 +121,9 @@ bool TScriptSource::ReadFile(const QString& FileName, QList<TUpdateScript>& Scri
                 s.Ignore = true;
             }
             if (!found.isEmpty() && !(found.last().Version < s.Version)) {
-                Error = where + QStringLiteral(": version %1 is not above %2 before it")
-                                    .arg(s.VersionText(), found.last().VersionText());
+                Error = where
+                        + QStringLiteral(": version %1 is not above %2 before it")
+                              .arg(s.VersionText(), found.last().VersionText());
                 return false;
             }
             found.append(s);

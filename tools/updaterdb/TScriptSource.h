@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 // One update script as it becomes a row of the table SQLData of the updater database.
 struct TUpdateScript

@@ -8,12 +8,12 @@
 
 #include "TScriptSource.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -25,8 +25,8 @@ class TDatabase
 public:
     explicit TDatabase(const QString& FileName)
     {
-        if (sqlite3_open_v2(FileName.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(FileName.toUtf8().constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK)
             Fail();
     }
     ~TDatabase() { sqlite3_close(FDb); }

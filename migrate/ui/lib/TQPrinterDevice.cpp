@@ -21,10 +21,7 @@ public:
 
     QFont Font() const override { return FFont; }
 
-    int TextHeight(const QString& Text) const override
-    {
-        return Metrics().size(Qt::TextSingleLine, Text).height();
-    }
+    int TextHeight(const QString& Text) const override { return Metrics().size(Qt::TextSingleLine, Text).height(); }
 
     int TextWidth(const QString& Text) const override { return Metrics().size(Qt::TextSingleLine, Text).width(); }
 

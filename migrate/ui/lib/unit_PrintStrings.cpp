@@ -23,7 +23,8 @@ int RoundHalfEven(double Value)
 }
 
 // Rectangles by their four edges, right and bottom exclusive, as the geometry rules state them.
-struct TEdges {
+struct TEdges
+{
     int Left = 0;
     int Top = 0;
     int Right = 0;
@@ -121,8 +122,8 @@ int PrintString(TPrinterDevice& Printer, const QStringList& Lines, const QFont* 
     return continuePrint ? pageNum : 0;
 }
 
-int PrintString(QPrinter& Printer, const QStringList& Lines, const QFont* aFont, bool MeasureOnly,
-                float LeftMargin, float RightMargin, float TopMargin, float BottomMargin, float LinesPerInch,
+int PrintString(QPrinter& Printer, const QStringList& Lines, const QFont* aFont, bool MeasureOnly, float LeftMargin,
+                float RightMargin, float TopMargin, float BottomMargin, float LinesPerInch,
                 const THeaderFooterEvent& OnHeader, const THeaderFooterEvent& OnFooter)
 {
     TQPrinterDevice device(Printer);

@@ -14,8 +14,7 @@ class TPrinterDevice;
 // page number (from 1) and the area reserved for it in canvas coordinates (Area's left/top and
 // width/height; PrintString does not change it). Setting Continue to false stops the job: nothing
 // further is drawn and nothing is printed.
-using THeaderFooterEvent =
-    std::function<void(TPrinterCanvas& Canvas, int PageNum, QRect& Area, bool& Continue)>;
+using THeaderFooterEvent = std::function<void(TPrinterCanvas& Canvas, int PageNum, QRect& Area, bool& Continue)>;
 
 // Prints Lines, one per output line and unbroken (a line wider than the page is cut at the edge of
 // the printable area), in aFont on Printer, with margins in inches from the paper edges and a fixed
@@ -35,6 +34,6 @@ int PrintString(TPrinterDevice& Printer, const QStringList& Lines, const QFont* 
                 const THeaderFooterEvent& OnHeader = {}, const THeaderFooterEvent& OnFooter = {});
 
 // The same on a configured QPrinter (the one a print dialog chose), in its device pixels.
-int PrintString(QPrinter& Printer, const QStringList& Lines, const QFont* aFont, bool MeasureOnly,
-                float LeftMargin, float RightMargin, float TopMargin, float BottomMargin, float LinesPerInch,
+int PrintString(QPrinter& Printer, const QStringList& Lines, const QFont* aFont, bool MeasureOnly, float LeftMargin,
+                float RightMargin, float TopMargin, float BottomMargin, float LinesPerInch,
                 const THeaderFooterEvent& OnHeader = {}, const THeaderFooterEvent& OnFooter = {});
