@@ -45,9 +45,7 @@ bool SetupFirebird(TUniConnection& Conn, QString& Why)
     TTestServer server;
     if (!FreshFirebirdDatabase(server, Why))
         return false;
-    UseServer(Conn, QStringLiteral("InterBase"), server);
-    Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.Charset"), QStringLiteral("WIN1252"));
-    Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
+    UseFirebirdServer(Conn, server);
     return true;
 }
 

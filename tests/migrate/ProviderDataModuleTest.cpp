@@ -501,9 +501,7 @@ protected:
             UseServer(Dm.conKladde, QStringLiteral("MySQL"), server);
         } else if (name == QLatin1String("Firebird")) {
             KLADDE_REQUIRE_SERVER(FreshFirebirdDatabase(server, why));
-            UseServer(Dm.conKladde, QStringLiteral("InterBase"), server);
-            Dm.conKladde.SpecificOptions().SetValue(QStringLiteral("Interbase.Charset"), QStringLiteral("WIN1252"));
-            Dm.conKladde.SpecificOptions().SetValue(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
+            UseFirebirdServer(Dm.conKladde, server);
         } else {
             UseSqlite(Dm.conKladde, FDir.filePath(QStringLiteral("kladde.db3")));
         }

@@ -85,10 +85,8 @@ std::unique_ptr<TUniConnection> TTestDatabase::Open() const
 {
     auto conn = std::make_unique<TUniConnection>();
     CopyConnectionSettings(*Settings, *conn);
-    if (Kind == tdbFirebird) {
-        conn->SpecificOptions().SetValue(QStringLiteral("Interbase.Charset"), QStringLiteral("WIN1252"));
-        conn->SpecificOptions().SetValue(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
-    }
+    if (Kind == tdbFirebird)
+        UseFirebirdCharset(*conn);
     conn->Connect();
     return conn;
 }

@@ -189,6 +189,18 @@ void UseServer(TUniConnection& Conn, const QString& Provider, const TTestServer&
     Conn.SetLoginPrompt(false);
 }
 
+void UseFirebirdCharset(TUniConnection& Conn)
+{
+    Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.Charset"), QStringLiteral("WIN1252"));
+    Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
+}
+
+void UseFirebirdServer(TUniConnection& Conn, const TTestServer& Server)
+{
+    UseServer(Conn, QStringLiteral("InterBase"), Server);
+    UseFirebirdCharset(Conn);
+}
+
 QSqlDatabase AddQtDatabase(const QString& Driver, const TTestServer& Server, const QString& ConnectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(Driver, ConnectionName);

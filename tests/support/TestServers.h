@@ -39,6 +39,10 @@ bool ServersRequired();
 // Points Conn at Server through the layer's provider Provider ("MySQL", "InterBase"), without login prompt.
 class TUniConnection;
 void UseServer(TUniConnection& Conn, const QString& Provider, const TTestServer& Server);
+// Points Conn at the Firebird Server with the character-set options the programs' connector sets.
+void UseFirebirdServer(TUniConnection& Conn, const TTestServer& Server);
+// Gives Conn the character-set options the programs' connector sets for Firebird.
+void UseFirebirdCharset(TUniConnection& Conn);
 
 // A Qt database of Driver ("QMYSQL", "QIBASE") under ConnectionName with Server's connection data,
 // not yet opened; for tests that talk to a server without the project's layer.

@@ -44,9 +44,7 @@ bool SetupFreshDatabase(TDataTestDB Kind, TUniConnection& Conn, QString& Why)
     case tdbFirebird:
         if (!FreshFirebirdDatabase(server, Why))
             return false;
-        UseServer(Conn, QStringLiteral("InterBase"), server);
-        Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.Charset"), QStringLiteral("WIN1252"));
-        Conn.SpecificOptions().SetValue(QStringLiteral("Interbase.UseUnicode"), QStringLiteral("True"));
+        UseFirebirdServer(Conn, server);
         return true;
     }
     Why = QStringLiteral("unknown database system");
