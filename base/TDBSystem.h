@@ -55,6 +55,11 @@ struct TDBSystem
     // A backslash in a text literal starts an escape sequence, so it is doubled.
     bool BackslashEscapes;
     TDateLiteralForm DateForm;
+    // The most rows one INSERT may list after VALUES; 0 where the run writes no such INSERT.
+    int MaxRowsPerInsert;
+    // What a row of such an INSERT gives a column it has no value for, so that the column's
+    // default applies ("DEFAULT"); empty where only leaving the column out does.
+    QLatin1String DefaultValueKeyword;
 };
 
 // The facts of Type.

@@ -186,24 +186,32 @@ void TDataSet::Post()
 
 void TDataSet::PostInsert()
 {
-    TUniConnection* conn = DataConnection();
-    TProviderSession& session = conn->Session();
-    QStringList names;
-    QStringList marks;
-    QVector<QVariant> params;
+    WriteInsert(PendingInsert());
+}
+
+TDataSet::TInsertRow TDataSet::PendingInsert() const
+{
+    TProviderSession& session = DataConnection()->Session();
+    TInsertRow row;
     for (const auto& field : FFields) {
         if (!field->Assigned())
             continue;
-        names << session.QuoteIdentifier(field->FieldName());
-        marks << QStringLiteral("?");
-        params << field->Value();
+        row.Columns << session.QuoteIdentifier(field->FieldName());
+        row.Values << field->Value();
     }
-    const QString sql = names.isEmpty()
+    return row;
+}
+
+void TDataSet::WriteInsert(const TInsertRow& Row)
+{
+    TUniConnection* conn = DataConnection();
+    const QString sql = Row.Columns.isEmpty()
                             ? QStringLiteral("insert into %1 default values").arg(UpdateTable())
                             : QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(UpdateTable(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                                  .arg(UpdateTable(), Row.Columns.join(QLatin1Char(',')),
+                                       QStringList(Row.Columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     conn->PrepareChange();
-    session.Execute(sql, params);
+    conn->Session().Execute(sql, Row.Values);
 }
 
 QString TDataSet::KeyCondition(QVector<QVariant>& Params) const

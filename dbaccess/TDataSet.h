@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <vector>
@@ -49,6 +50,21 @@ public:
     void Post();
     void Cancel();
     void Delete();
+
+    // An appended row as Post inserts it: the assigned columns (quoted as the dialect quotes them)
+    // and their values.
+    struct TInsertRow
+    {
+        QStringList Columns;
+        QVector<QVariant> Values;
+    };
+    // The row Post would insert now. REQUIRES: State() == dsInsert.
+    TInsertRow PendingInsert() const;
+    // Inserts Row into the dataset's table with the statement Post runs for it; raises EUniError
+    // with the database's message. The dataset's own state is left alone.
+    void WriteInsert(const TInsertRow& Row);
+    // The table that Post and WriteInsert write to.
+    QString InsertTable() const { return UpdateTable(); }
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value) { FReadOnly = Value; }

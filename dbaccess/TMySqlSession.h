@@ -21,6 +21,8 @@ public:
 
     std::unique_ptr<TProviderCursor> Open(const QString& Sql, const QVector<QVariant>& Params) override;
     qint64 Execute(const QString& Sql, const QVector<QVariant>& Params) override;
+    // Statements run through the stream, not the driver: prepared anew at every run.
+    std::unique_ptr<TPreparedStatement> Prepare(const QString& Sql) override { return TProviderSession::Prepare(Sql); }
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;

@@ -7,6 +7,35 @@
 #include "TOdbcSession.h"
 #include "TSQLiteSession.h"
 
+namespace {
+
+// Opens the statement at every run.
+class TReopenedStatement : public TPreparedStatement
+{
+public:
+    TReopenedStatement(TProviderSession& Session, const QString& Sql) : FSession(Session), FSql(Sql) {}
+
+    QVector<QVariant> Run(const QVector<QVariant>& Params) override
+    {
+        std::unique_ptr<TProviderCursor> cursor = FSession.Open(FSql, Params);
+        QVector<QVariant> row;
+        if (!cursor->Fetch(row))
+            row.clear();
+        return row;
+    }
+
+private:
+    TProviderSession& FSession;
+    QString FSql;
+};
+
+} // namespace
+
+std::unique_ptr<TPreparedStatement> TProviderSession::Prepare(const QString& Sql)
+{
+    return std::make_unique<TReopenedStatement>(*this, Sql);
+}
+
 std::unique_ptr<TProviderSession> CreateProviderSession(const TConnectionSettings& Settings)
 {
     const QString name = Settings.ProviderName.trimmed();

@@ -33,6 +33,17 @@ public:
     virtual bool Fetch(QVector<QVariant>& Row) = 0;
 };
 
+// A statement prepared once and run many times with other parameter values. It must not outlive
+// its session.
+class TPreparedStatement
+{
+public:
+    virtual ~TPreparedStatement() = default;
+    // Runs the statement with Params (the values of its "?" markers in order) and gives back the
+    // values of its first result row, empty when it yields none. Raises EUniError.
+    virtual QVector<QVariant> Run(const QVector<QVariant>& Params) = 0;
+};
+
 // One open connection to a database, in the dialect of its database system. Every operation
 // raises EUniError with the database's own message on failure. Transactions are explicit:
 // outside StartTransaction..Commit/Rollback every statement commits by itself.
@@ -45,6 +56,9 @@ public:
     virtual std::unique_ptr<TProviderCursor> Open(const QString& Sql, const QVector<QVariant>& Params) = 0;
     // Runs a statement without result; returns the number of rows it changed (-1 when unknown).
     virtual qint64 Execute(const QString& Sql, const QVector<QVariant>& Params) = 0;
+
+    // Sql prepared for many runs. This default prepares it anew at every run.
+    virtual std::unique_ptr<TPreparedStatement> Prepare(const QString& Sql);
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

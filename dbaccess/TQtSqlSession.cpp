@@ -41,6 +41,48 @@ private:
     QVector<TColumnInfo> FColumns;
 };
 
+class TQtSqlPrepared : public TPreparedStatement
+{
+public:
+    TQtSqlPrepared(TQtSqlSession* Session, const QString& Sql) : FSession(Session), FSql(Sql), FQuery(Session->FDb)
+    {
+        FQuery.setForwardOnly(true);
+        FQuery.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
+
+    QVector<QVariant> Run(const QVector<QVariant>& Params) override
+    {
+        if (!FPrepared || FGeneration != FSession->FTransactionGeneration) {
+            FPrepared = FQuery.prepare(FSql);
+            if (!FPrepared)
+                TQtSqlSession::Raise(FQuery.lastError());
+            FGeneration = FSession->FTransactionGeneration;
+        }
+        for (int i = 0; i < Params.size(); ++i)
+            FQuery.bindValue(i, FSession->BindValue(Params[i]));
+        if (!FQuery.exec())
+            TQtSqlSession::Raise(FQuery.lastError());
+        QVector<QVariant> row;
+        if (FQuery.isSelect()) {
+            if (FQuery.next()) {
+                for (int i = 0; i < FQuery.record().count(); ++i)
+                    row << FQuery.value(i);
+            } else if (FQuery.lastError().isValid()) {
+                TQtSqlSession::Raise(FQuery.lastError());
+            }
+        }
+        FQuery.finish();
+        return row;
+    }
+
+private:
+    TQtSqlSession* FSession;
+    QString FSql;
+    QSqlQuery FQuery;
+    bool FPrepared = false;
+    quint64 FGeneration = 0;
+};
+
 TQtSqlSession::TQtSqlSession(const QString& DriverName)
     : FConnectionName(QStringLiteral("kladde-%1").arg(++NextConnectionNumber))
 {
@@ -113,20 +155,28 @@ qint64 TQtSqlSession::Execute(const QString& Sql, const QVector<QVariant>& Param
     return rows;
 }
 
+std::unique_ptr<TPreparedStatement> TQtSqlSession::Prepare(const QString& Sql)
+{
+    return std::make_unique<TQtSqlPrepared>(this, Sql);
+}
+
 void TQtSqlSession::StartTransaction()
 {
+    ++FTransactionGeneration;
     if (!FDb.transaction())
         Raise(FDb.lastError());
 }
 
 void TQtSqlSession::Commit()
 {
+    ++FTransactionGeneration;
     if (!FDb.commit())
         Raise(FDb.lastError());
 }
 
 void TQtSqlSession::Rollback()
 {
+    ++FTransactionGeneration;
     if (!FDb.rollback())
         Raise(FDb.lastError());
 }

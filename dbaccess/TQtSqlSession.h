@@ -16,6 +16,9 @@ public:
 
     std::unique_ptr<TProviderCursor> Open(const QString& Sql, const QVector<QVariant>& Params) override;
     qint64 Execute(const QString& Sql, const QVector<QVariant>& Params) override;
+    // Prepared on the driver once per transaction: some drivers tie a prepared statement to the
+    // transaction open when it was prepared.
+    std::unique_ptr<TPreparedStatement> Prepare(const QString& Sql) override;
     void StartTransaction() override;
     void Commit() override;
     void Rollback() override;
@@ -45,8 +48,12 @@ protected:
     virtual bool CountsRows(const QString& Sql) const { return true; }
 
     friend class TQtSqlCursor;
+    friend class TQtSqlPrepared;
 
 private:
     QString FConnectionName;
     QSqlDatabase FDb;
+    // Counts the transactions started and ended, so that a prepared statement sees when the
+    // transaction it was prepared in is gone.
+    quint64 FTransactionGeneration = 0;
 };

@@ -30,22 +30,38 @@ QDateTime OrZero(const QDateTime& Value)
 
 // The separator the regional settings put after the hour ("HH:mm" gives ":"). The default
 // locale follows the system's regional settings on every platform.
+QString SeparatorOfTimeFormat(const QString& Format)
+{
+    qsizetype i = 0;
+    while (i < Format.size() && Format[i] != u'h' && Format[i] != u'H')
+        ++i;
+    if (i >= Format.size())
+        return QStringLiteral(":");
+    while (i < Format.size() && (Format[i] == u'h' || Format[i] == u'H'))
+        ++i;
+    if (i >= Format.size() || Format[i].isLetterOrNumber() || Format[i] == u'\'' || Format[i].isSpace())
+        return QStringLiteral(":");
+    return QString(Format[i]);
+}
+
+// A migration writes this for every date it copies: the separator is worked out once per
+// regional setting.
 QString RegionalTimeSeparator()
 {
-    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    qsizetype i = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    if (i < 0)
-        return QStringLiteral(":");
-    while (i < format.size() && (format[i] == u'h' || format[i] == u'H'))
-        ++i;
-    if (i >= format.size() || format[i].isLetterOrNumber() || format[i] == u'\'' || format[i].isSpace())
-        return QStringLiteral(":");
-    return QString(format[i]);
+    static QLocale known;
+    static QString separator = SeparatorOfTimeFormat(known.timeFormat(QLocale::ShortFormat));
+    const QLocale locale;
+    if (locale != known) {
+        known = locale;
+        separator = SeparatorOfTimeFormat(locale.timeFormat(QLocale::ShortFormat));
+    }
+    return separator;
 }
 
 QString TwoDigits(int Value)
 {
-    return QStringLiteral("%1").arg(Value, 2, 10, QLatin1Char('0'));
+    const char digits[2] = {char('0' + Value / 10 % 10), char('0' + Value % 10)};
+    return QString::fromLatin1(digits, 2);
 }
 
 QString DatePart(const QDate& Date, const QString& Separator)

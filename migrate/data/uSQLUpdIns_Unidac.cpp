@@ -70,12 +70,8 @@ void TSQLUpdIns::SetConnection(TUniConnection* Value)
 void TSQLUpdIns::AddIns(const QString& fld, const QString& val)
 {
     const QString value = NullIfEmpty(val);
-    if (!FFldIns.isEmpty())
-        FFldIns += QLatin1Char(',');
-    if (!FValIns.isEmpty())
-        FValIns += QLatin1Char(',');
-    FFldIns += FDBProvider == dbpAccess ? QLatin1Char('[') + fld + QLatin1Char(']') : fld;
-    FValIns += value;
+    FInsColumns << (FDBProvider == dbpAccess ? QLatin1Char('[') + fld + QLatin1Char(']') : fld);
+    FInsValues << value;
 }
 
 void TSQLUpdIns::Add(const QString& fld, const QString& val)
@@ -178,12 +174,32 @@ bool TSQLUpdIns::RunStatement(const QString& Statement, qint64& Rows)
     return false;
 }
 
+QString TSQLUpdIns::InsertStatement() const
+{
+    return QStringLiteral("insert into ") + FTableName + QStringLiteral(" (") + FInsColumns.join(u',')
+           + QStringLiteral(") values (") + FInsValues.join(u',') + u')';
+}
+
+QString TSQLUpdIns::PendingInsert() const
+{
+    if (FAbortCommand || FInsColumns.isEmpty() || FDefMode != uiInsert || !FExistCond.isEmpty() || !FIDField.isEmpty())
+        return QString();
+    return InsertStatement();
+}
+
+bool TSQLUpdIns::ExecuteStatement(const QString& Statement)
+{
+    FErrMsg.clear();
+    qint64 rows = 0;
+    return RunStatement(Statement, rows);
+}
+
 bool TSQLUpdIns::RunInsert()
 {
     if (FNewID > 0)
         Add(FIDField, QString::number(FNewID));
     qint64 rows = 0;
-    return RunStatement(QStringLiteral("insert into %1 (%2) values (%3)").arg(FTableName, FFldIns, FValIns), rows);
+    return RunStatement(InsertStatement(), rows);
 }
 
 bool TSQLUpdIns::RunUpdate(qint64& Rows)
@@ -205,8 +221,8 @@ bool TSQLUpdIns::Execute()
         ~TClearLists()
         {
             Owner->FUpd.clear();
-            Owner->FFldIns.clear();
-            Owner->FValIns.clear();
+            Owner->FInsColumns.clear();
+            Owner->FInsValues.clear();
         }
     } clearLists{this};
 
@@ -217,7 +233,7 @@ bool TSQLUpdIns::Execute()
     qint64 rows = 0;
     switch (mode) {
     case uiInsert:
-        if (FFldIns.isEmpty())
+        if (FInsColumns.isEmpty())
             return false;
         if (!FIDField.isEmpty())
             FNewID = GetNewID(FCon, FTableName, FIDField);
@@ -228,7 +244,7 @@ bool TSQLUpdIns::Execute()
             FDefMode = uiUpdate;
             return true;
         }
-        if (FFldIns.isEmpty())
+        if (FInsColumns.isEmpty())
             return false;
         if (!FIDField.isEmpty())
             FNewID = GetNewID(FCon, FTableName, FIDField);
@@ -243,8 +259,8 @@ bool TSQLUpdIns::Execute()
 void TSQLUpdIns::Reset()
 {
     FUpd.clear();
-    FFldIns.clear();
-    FValIns.clear();
+    FInsColumns.clear();
+    FInsValues.clear();
     FExistCond.clear();
     FUpdateCond.clear();
     FIDField.clear();

@@ -33,7 +33,17 @@ public:
     // True while an UPDATE SET list is collected.
     bool DoAction() const { return !FUpd.isEmpty(); }
     // The column list of the INSERT, joined by ",".
-    QString Fieldnames() const { return FFldIns; }
+    QString Fieldnames() const { return FInsColumns.join(u','); }
+    // The columns of the INSERT and their SQL values, in the order they were added.
+    const QStringList& InsertColumns() const { return FInsColumns; }
+    const QStringList& InsertValues() const { return FInsValues; }
+    // The INSERT that Execute would run now, in insert mode without existence query and identifier
+    // column; empty when it would run none (nothing collected, a value that could not be read, or
+    // another mode). The collected columns stay.
+    QString PendingInsert() const;
+    // Runs Statement as Execute runs its statements (the collected columns stay); false with
+    // ErrorMessage set when it failed.
+    bool ExecuteStatement(const QString& Statement);
     QString TableName() const { return FTableName; }
     void SetTableName(const QString& Value) { FTableName = Value; }
     // The identifier column that gets GetNewID on INSERT; empty for none.
@@ -96,14 +106,15 @@ private:
     QString TextLiteral(const TField& afield) const;
     QString DateLiteral(const TField& afield) const;
     TUniQuery& OpenExistenceQuery(const QString& ex_cond);
+    QString InsertStatement() const;
     // Each false with FErrMsg set when the statement failed.
     bool RunInsert();
     bool RunUpdate(qint64& Rows);
     bool RunStatement(const QString& Statement, qint64& Rows);
 
     QString FUpd;
-    QString FFldIns;
-    QString FValIns;
+    QStringList FInsColumns;
+    QStringList FInsValues;
     QString FTableName;
     QString FIDField;
     TUniConnection* FCon = nullptr;

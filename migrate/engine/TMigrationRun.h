@@ -52,6 +52,10 @@ public:
     // script files) and writes the error log; the program's folder unless set otherwise.
     QString AppFolder() const { return FAppFolder; }
     void SetAppFolder(const QString& Value) { FAppFolder = Value; }
+    // Whether rows are written in batches (the default) or each on its own, the reference the
+    // batches are measured and tested against.
+    bool BatchWrites() const { return FBatchWrites; }
+    void SetBatchWrites(bool Value) { FBatchWrites = Value; }
     // The program's first command-line argument; "-ek632" asks before the copy.
     void SetFirstArgument(const QString& Value) { FFirstArgument = Value; }
 
@@ -127,6 +131,7 @@ private:
     QStringList fTblList;
     TMigType FMigType = mtKladde;
     bool FAuto = false;
+    bool FBatchWrites = true;
     bool fAborted = false;
     int fErrCnt = 0;
     QStringList slMsg;

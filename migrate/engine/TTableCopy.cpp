@@ -5,10 +5,15 @@
 #include "TDBSystem.h"
 #include "TMigrationFront.h"
 #include "TMigrationRun.h"
+#include "TProviderSession.h"
 #include "TSourceRepairs.h"
+#include "TUniConnection.h"
+#include "uBatchFacts.h"
 #include "uDBUtils_Unidac.h"
+#include "uGetDBFormat_Unidac.h"
 #include "uIDMapper.h"
 #include "uSQLUpdIns_Unidac.h"
+#include "uTransactionHandler_UniDAC.h"
 
 #include <QSet>
 
@@ -77,12 +82,16 @@ void TTableCopy::Execute()
     FExclusion = WithoutPlaceholder(FExclusion);
     SelectCopiedFields();
     FCommitFirstRow = !FDatasetMode && dst == FormatKey(dbpMySQL);
+    FBufferSize = FFront.TransactionBufferSize();
+    PrepareBatch();
 
-    if (!FDatasetMode && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
+    // Statement mode, and Firebird's blocks, write in transactions of the buffer's size.
+    if ((!FDatasetMode || FBlockBatch) && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
         FRun.conDst.StartTransaction();
     while (!FRun.qrySrc.Eof() && !FRun.Aborted())
         if (!CopyRow())
             break;
+    FlushBatch();
     if (FRun.Aborted() && !FRun.qrySrc.Eof())
         FStats.Cancelled = true;
 
@@ -91,6 +100,7 @@ void TTableCopy::Execute()
     FFront.SetProgressPosition(100);
     FRun.qrySrc.Close();
     FRun.qryDst.Close();
+    FPreparedBlocks.clear();
     if (FIdentity && dst == FormatKey(dbpMSSQL))
         SwitchIdentityInsert(false);
     FFront.TableFinished(FStats);
@@ -189,15 +199,43 @@ bool TTableCopy::CopyRow()
         if (const int k = FRun.AutoIncVerweisIndex(FTable); k >= 0)
             MapReference(k);
 
-    QString error;
-    const bool good = WriteRow(error);
-    // Only a row that was stored received an identifier: the largest one is the Access file's
-    // number for it.
-    if (good && access && FRun.AutoIncKatalogIndex(FTable) >= 0)
-        IDMapper()->Add(FTable, src.FieldByName(QStringLiteral("ID")).AsInteger(),
-                        int(GetMaxID(FRun.DstConnector().Connection(), FTable, QStringLiteral("ID"))));
+    if (!QueueRow()) {
+        // The rows waiting before this one are settled first.
+        FlushBatch();
+        const std::optional<QString> error = WriteRow();
+        // Only a row that was stored received an identifier: the largest one is the Access
+        // file's number for it.
+        if (!error && access && FRun.AutoIncKatalogIndex(FTable) >= 0)
+            IDMapper()->Add(FTable, src.FieldByName(QStringLiteral("ID")).AsInteger(),
+                            int(GetMaxID(FRun.DstConnector().Connection(), FTable, QStringLiteral("ID"))));
+        CompleteRow(error, error ? CurrentPupil() : TPupilKeys(),
+                    FInsertBatch && !error ? SQLUpdIns()->SQLText() : QString());
+    }
 
-    if (good && FCommitFirstRow) {
+    FFront.ProcessMessages();
+    if (FRun.Aborted()) {
+        FlushBatch();
+        return false;
+    }
+    try {
+        src.Next();
+    } catch (const Exception& E) {
+        // The rest of the table cannot be read: say so, whatever the table's error flag.
+        FlushBatch();
+        FRun.AddMessage(FTable + QStringLiteral(": ") + E.Message());
+        FStats.ReadIncomplete = true;
+        return false;
+    }
+    return true;
+}
+
+void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil, const QString& Statement)
+{
+    if (!Error) {
+        ++FBufferCount;
+        CountWritten(Statement);
+    }
+    if (!Error && FCommitFirstRow) {
         // MariaDB writes further rows into an empty table, with the unique and foreign-key checks
         // switched off, as one bulk insert that an error takes back as a whole, silently and with
         // the transaction still open. Once a first row is committed the table is not empty, and a
@@ -206,31 +244,189 @@ bool TTableCopy::CopyRow()
         CommitBuffer(true);
         FBufferCount = 0;
     }
-    if (FBufferCount > FFront.TransactionBufferSize()) {
-        if (!FDatasetMode) {
-            if (FRun.conDst.InTransaction())
-                CommitBuffer(true);
-        } else {
+    if (FBufferCount > FBufferSize) {
+        if (FRun.conDst.InTransaction())
+            CommitBuffer(true);
+        if (FDatasetMode) {
             FRun.qryDst.Close();
             FRun.qryDst.Open();
         }
         FBufferCount = 0;
     }
-    if (!good)
-        RecordFailure(error);
+    if (Error)
+        RecordFailure(*Error, Pupil);
+}
 
-    FFront.ProcessMessages();
-    if (FRun.Aborted())
-        return false;
+void TTableCopy::PrepareBatch()
+{
+    FInsertBatch.reset();
+    FBlockBatch.reset();
+    FQueuedPupils.clear();
+    FPreparedBlocks.clear();
+    if (!FRun.BatchWrites())
+        return;
+    TUniConnection* dst = &FRun.conDst;
+    const TDBProviderType type = GetDBProviderType(dst);
     try {
-        src.Next();
-    } catch (const Exception& E) {
-        // The rest of the table cannot be read: say so, whatever the table's error flag.
-        FRun.AddMessage(FTable + QStringLiteral(": ") + E.Message());
-        FStats.ReadIncomplete = true;
+        if (FDatasetMode) {
+            if (type == dbpFirebird)
+                FBlockBatch = std::make_unique<TBlockBatch>(FRun.qryDst.InsertTable(), BlockRowBytes());
+            return;
+        }
+        if (DBSystem(type).MaxRowsPerInsert == 0
+            || !RowsMayGoTogether(dst, type, FTable, FRun.DstConnector().Schema()))
+            return;
+        QStringList columns;
+        for (int i = 0; i < FRun.qrySrc.FieldCount(); ++i)
+            if (FCopiedFields[size_t(i)])
+                columns << FRun.qrySrc.Fields(i)->FieldName();
+        const QSet<QString> withDefault = type == dbpSQLite ? SQLiteColumnsWithDefault(dst, FTable) : QSet<QString>();
+        if (type == dbpMSSQL)
+            // A failed statement then takes back only itself, not the open transaction.
+            dst->ExecSQL(QStringLiteral("SET XACT_ABORT OFF"));
+        FInsertBatch = std::make_unique<TInsertBatch>(type, FTable, columns, withDefault,
+                                                      MaxBatchStatementBytes(dst, type));
+    } catch (const Exception&) {
+        // Row by row, as always.
+        FInsertBatch.reset();
+        FBlockBatch.reset();
+    }
+}
+
+qint64 TTableCopy::BlockRowBytes() const
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < FRun.qryDst.FieldCount(); ++i) {
+        const TField& field = *FRun.qryDst.Fields(i);
+        switch (field.DataType()) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftFixedWideChar: bytes += 4 * qint64(field.Size()) + 2; break;
+        default: bytes += 8; break;
+        }
+        // Null indicator and alignment.
+        bytes += 8;
+    }
+    return bytes;
+}
+
+bool TTableCopy::QueueRow()
+{
+    if (FInsertBatch) {
+        TSQLUpdIns* builder = SQLUpdIns();
+        TInsertBatch::TRow row{builder->InsertColumns(), builder->InsertValues(), builder->PendingInsert()};
+        if (row.Statement.isEmpty())
+            return false;
+        if (!FInsertBatch->Accepts(row))
+            FlushBatch();
+        FInsertBatch->Add(std::move(row));
+    } else if (FBlockBatch && FRun.qryDst.State() == dsInsert) {
+        TBlockBatch::TRow row = FRun.qryDst.PendingInsert();
+        FRun.qryDst.Cancel();
+        if (!FBlockBatch->Accepts(row))
+            FlushBatch();
+        FBlockBatch->Add(std::move(row));
+    } else {
         return false;
     }
+    FQueuedPupils.append(CurrentPupil());
+    if (FQueuedPupils.size() >= BatchCapacity())
+        FlushBatch();
     return true;
+}
+
+int TTableCopy::BatchCapacity() const
+{
+    const int most = FInsertBatch ? FInsertBatch->MaxRows() : FBlockBatch ? FBlockBatch->MaxRows() : 1;
+    if (FCommitFirstRow)
+        return 1;
+    return qBound(1, FBufferSize + 1 - FBufferCount, most);
+}
+
+void TTableCopy::FlushBatch()
+{
+    if (FInsertBatch && FInsertBatch->Count() > 0)
+        FInsertBatch->Write(StatementWriter());
+    if (FBlockBatch && FBlockBatch->Count() > 0)
+        FBlockBatch->Write(BlockWriter());
+    FQueuedPupils.clear();
+}
+
+TInsertBatch::TWriter TTableCopy::StatementWriter()
+{
+    TInsertBatch::TWriter writer;
+    writer.Execute = [](const QString& Statement) -> std::optional<QString> {
+        TSQLUpdIns* builder = SQLUpdIns();
+        if (builder->ExecuteStatement(Statement))
+            return std::nullopt;
+        return builder->ErrorMessage();
+    };
+    writer.AfterFailure = [this](const QString& Message, int Rows) {
+        if (Rows > 1)
+            RestoreTransaction(Message);
+        else
+            CheckTransactionLost(Message);
+    };
+    writer.Done = [this](int Index, const std::optional<QString>& Error) {
+        CompleteRow(Error, FQueuedPupils[Index], FInsertBatch->Row(Index).Statement);
+    };
+    return writer;
+}
+
+TBlockBatch::TWriter TTableCopy::BlockWriter()
+{
+    TBlockBatch::TWriter writer;
+    writer.RunBlock = [this](const QString& Sql, const QVector<QVariant>& Params) -> std::optional<int> {
+        std::shared_ptr<TPreparedStatement>& block = FPreparedBlocks[Sql];
+        if (!block)
+            block = FRun.conDst.Session().Prepare(Sql);
+        FRun.conDst.PrepareChange();
+        const QVector<QVariant> result = block->Run(Params);
+        if (result.isEmpty())
+            return std::nullopt;
+        return result.first().toInt();
+    };
+    writer.WriteAlone = [this](const TBlockBatch::TRow& Row) -> std::optional<QString> {
+        try {
+            FRun.qryDst.WriteInsert(Row);
+            return std::nullopt;
+        } catch (const Exception& E) {
+            CheckTransactionLost(E.Message());
+            return E.Message();
+        }
+    };
+    writer.Done = [this](int Index, const std::optional<QString>& Error) {
+        CompleteRow(Error, FQueuedPupils[Index]);
+    };
+    return writer;
+}
+
+void TTableCopy::CheckTransactionLost(const QString& Message)
+{
+    if (!FRun.conDst.TransactionLost())
+        return;
+    LoseTransaction(Message);
+    FRun.conDst.StartTransaction();
+}
+
+void TTableCopy::RestoreTransaction(const QString& Message)
+{
+    if (!FRun.conDst.TransactionLost())
+        return;
+    FRun.conDst.StartTransaction();
+    for (const QString& statement : std::as_const(FPendingStatements)) {
+        if (!SQLUpdIns()->ExecuteStatement(statement)) {
+            try {
+                FRun.conDst.Rollback();
+            } catch (const Exception&) {
+                // The transaction is gone either way.
+            }
+            LoseTransaction(Message);
+            FRun.conDst.StartTransaction();
+            return;
+        }
+    }
 }
 
 void TTableCopy::PrepareAppend()
@@ -272,39 +468,33 @@ void TTableCopy::MapReference(int Index)
         FRun.qryDst.FieldByName(column).SetAsInteger(mapped);
 }
 
-bool TTableCopy::WriteRow(QString& Error)
+std::optional<QString> TTableCopy::WriteRow()
 {
     if (FDatasetMode) {
         try {
             FRun.qryDst.Post();
         } catch (const Exception& E) {
             FRun.qryDst.Cancel();
-            Error = E.Message();
-            return false;
+            return E.Message();
         }
-        ++FBufferCount;
-        CountWritten();
-        return true;
+        return std::nullopt;
     }
-    if (SQLUpdIns()->Execute()) {
-        ++FBufferCount;
-        CountWritten();
-        return true;
-    }
-    Error = SQLUpdIns()->ErrorMessage();
-    if (FRun.conDst.TransactionLost()) {
-        LoseTransaction(Error);
-        FRun.conDst.StartTransaction();
-    }
-    return false;
+    if (SQLUpdIns()->Execute())
+        return std::nullopt;
+    const QString error = SQLUpdIns()->ErrorMessage();
+    CheckTransactionLost(error);
+    return error;
 }
 
-void TTableCopy::CountWritten()
+void TTableCopy::CountWritten(const QString& Statement)
 {
-    if (FRun.conDst.InTransaction())
+    if (FRun.conDst.InTransaction()) {
         ++FPending;
-    else
+        if (!Statement.isEmpty())
+            FPendingStatements << Statement;
+    } else {
         ++FStats.Written;
+    }
 }
 
 void TTableCopy::CommitBuffer(bool StartNext)
@@ -313,6 +503,7 @@ void TTableCopy::CommitBuffer(bool StartNext)
         FRun.conDst.Commit();
         FStats.Written += FPending;
         FPending = 0;
+        FPendingStatements.clear();
     } catch (const Exception& E) {
         try {
             FRun.conDst.Rollback();
@@ -328,6 +519,7 @@ void TTableCopy::CommitBuffer(bool StartNext)
 void TTableCopy::LoseTransaction(const QString& Message)
 {
     FBufferCount = 0;
+    FPendingStatements.clear();
     if (FPending == 0)
         return;
     FRun.AddMessage(QStringLiteral("%1: %2 (%3 Zeilen wurden nicht gespeichert)").arg(FTable, Message).arg(FPending));
@@ -335,7 +527,7 @@ void TTableCopy::LoseTransaction(const QString& Message)
     FPending = 0;
 }
 
-void TTableCopy::RecordFailure(const QString& Error)
+void TTableCopy::RecordFailure(const QString& Error, const TPupilKeys& Pupil)
 {
     if (!FShowErr) {
         ++FStats.FailedUnlisted;
@@ -344,7 +536,7 @@ void TTableCopy::RecordFailure(const QString& Error)
     FRun.CountRowError();
     const QString tableLine = FTable + QStringLiteral(": ") + Error;
     if (FRun.MigType() == mtKladde) {
-        const QString pupil = PupilLine();
+        const QString pupil = PupilLine(Pupil);
         if (!pupil.isEmpty()) {
             FRun.AddMessage(pupil);
             FRun.AddMessage(QString(71, u'-'));
@@ -360,31 +552,47 @@ void TTableCopy::RecordFailure(const QString& Error)
     }
 }
 
-QString TTableCopy::PupilLine()
+TTableCopy::TPupilKeys TTableCopy::CurrentPupil() const
 {
-    TUniQuery& src = FRun.qrySrc;
+    TPupilKeys pupil;
+    if (!FShowErr || FRun.MigType() != mtKladde)
+        return pupil;
+    auto value = [&](const QString& Column) -> std::optional<int> {
+        try {
+            return FRun.qrySrc.FieldByName(Column).AsInteger();
+        } catch (const Exception&) {
+            return std::nullopt;
+        }
+    };
+    pupil.SchuelerID = value(QStringLiteral("Schueler_ID"));
+    pupil.AbschnittID = value(QStringLiteral("Abschnitt_ID"));
+    return pupil;
+}
+
+QString TTableCopy::PupilLine(const TPupilKeys& Pupil)
+{
     QString line;
-    try {
-        TUniQuery& query = FRun.qrySchueler;
-        query.Close();
-        query.ParamByName(QStringLiteral("ID"))
-            .SetAsInteger(src.FieldByName(QStringLiteral("Schueler_ID")).AsInteger());
-        query.Open();
-        line = QStringLiteral("Name: %1, %2, Klasse: %3")
-                   .arg(query.FieldByName(QStringLiteral("Name")).AsString(),
-                        query.FieldByName(QStringLiteral("Vorname")).AsString(),
-                        query.FieldByName(QStringLiteral("Klasse")).AsString());
-        query.Close();
-    } catch (const std::exception&) {
-        line.clear();
+    if (Pupil.SchuelerID) {
+        try {
+            TUniQuery& query = FRun.qrySchueler;
+            query.Close();
+            query.ParamByName(QStringLiteral("ID")).SetAsInteger(*Pupil.SchuelerID);
+            query.Open();
+            line = QStringLiteral("Name: %1, %2, Klasse: %3")
+                       .arg(query.FieldByName(QStringLiteral("Name")).AsString(),
+                            query.FieldByName(QStringLiteral("Vorname")).AsString(),
+                            query.FieldByName(QStringLiteral("Klasse")).AsString());
+            query.Close();
+        } catch (const std::exception&) {
+            line.clear();
+        }
     }
-    if (!line.isEmpty())
+    if (!line.isEmpty() || !Pupil.AbschnittID)
         return line;
     try {
         TUniQuery& query = FRun.qryAbschnitt;
         query.Close();
-        query.ParamByName(QStringLiteral("ID"))
-            .SetAsInteger(src.FieldByName(QStringLiteral("Abschnitt_ID")).AsInteger());
+        query.ParamByName(QStringLiteral("ID")).SetAsInteger(*Pupil.AbschnittID);
         query.Open();
         line = QStringLiteral("Name: %1, %2, Klasse: %3, Jahr: %4, Abschnitt: %5")
                    .arg(query.FieldByName(QStringLiteral("Name")).AsString(),

@@ -1,19 +1,31 @@
 #pragma once
 
+#include "TBlockBatch.h"
+#include "TInsertBatch.h"
 #include "TTableStats.h"
 #include "uTableList.h"
 
+#include <QHash>
 #include <QString>
+
+#include <memory>
+#include <optional>
 #include <vector>
 
 class TMigrationFront;
 class TMigrationRun;
+class TPreparedStatement;
 
 // The copy of one table line: opens the source statement (restricted by the pupil selection) and
 // the destination table, then writes every source row to the destination, either as an INSERT
 // through the program's statement builder inside transactions of the buffer's size (statement
 // mode) or by appending it to the destination dataset, which commits each row (dataset mode).
 // Failed rows go to the run's error list; Stats tells what became of every row read.
+//
+// Unless the run writes row by row, rows wait in a batch and are written together where the
+// destination allows it (TInsertBatch in statement mode, TBlockBatch for Firebird, whose batches
+// run in transactions of the buffer's size). A batch ends before it would pass a commit point,
+// so every row ends as it would have ended written alone, with the same commits.
 // GUI thread only.
 class TTableCopy
 {
@@ -24,6 +36,14 @@ public:
     const TTableStats& Stats() const { return FStats; }
 
 private:
+    // The pupil a row belongs to, for its entry in the error list: the values of the row's columns
+    // Schueler_ID and Abschnitt_ID, where it has them.
+    struct TPupilKeys
+    {
+        std::optional<int> SchuelerID;
+        std::optional<int> AbschnittID;
+    };
+
     bool OpenTables();
     qint64 CountSourceRows();
     void SwitchIdentityInsert(bool On);
@@ -33,15 +53,40 @@ private:
     void PrepareAppend();
     void FillRecord();
     void MapReference(int Index);
-    // Writes the filled row; false with the database's message in Error.
-    bool WriteRow(QString& Error);
-    void CountWritten();
+    // Writes the filled row alone; the database's message when that failed.
+    std::optional<QString> WriteRow();
+    // Counts, commits and lists the result of a written row, in source order. Statement, the
+    // row's INSERT, is kept while its transaction is open, for RestoreTransaction.
+    void CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil,
+                     const QString& Statement = QString());
+    void CountWritten(const QString& Statement);
+    // Sets up the batch for the table when its rows may be written together.
+    void PrepareBatch();
+    // Puts the filled row into the batch; false when it has to be written alone.
+    bool QueueRow();
+    // The most rows the batch may take before it is written: it ends at the next commit point.
+    int BatchCapacity() const;
+    // Writes the rows waiting in the batch.
+    void FlushBatch();
+    TInsertBatch::TWriter StatementWriter();
+    TBlockBatch::TWriter BlockWriter();
+    // The most bytes the parameters of one row take in a Firebird block.
+    qint64 BlockRowBytes() const;
+    // After a failed write: when the database has rolled the open transaction back, lists its rows
+    // as lost and opens the next one.
+    void CheckTransactionLost(const QString& Message);
+    // After a failed statement of many rows that the database answered by rolling back the open
+    // transaction: opens the next one and writes the rows of the lost one again, so that the rows
+    // of the statement meet the state they would have met written one by one. When that fails
+    // too, the rows are listed as lost.
+    void RestoreTransaction(const QString& Message);
     void CommitBuffer(bool StartNext);
     // The rows of the open transaction, which the database did not keep: one entry with Message
     // for them all; they count as failed.
     void LoseTransaction(const QString& Message);
-    void RecordFailure(const QString& Error);
-    QString PupilLine();
+    void RecordFailure(const QString& Error, const TPupilKeys& Pupil);
+    TPupilKeys CurrentPupil() const;
+    QString PupilLine(const TPupilKeys& Pupil);
     // Advances the progress bar by the row counter: in steps of 10, 50 or 100 rows on large tables.
     void StepProgress();
 
@@ -63,6 +108,16 @@ private:
     int FBufferCount = 0;
     // Rows written in the open transaction, not yet committed.
     qint64 FPending = 0;
+    // Statement mode with a batch: the INSERTs of those rows.
+    QStringList FPendingStatements;
     // Commit the first row written on its own (MySQL, statement mode).
     bool FCommitFirstRow = false;
+    // The transaction buffer's size, read when the table starts.
+    int FBufferSize = 0;
+    // The batch of the table, if any, and the pupils of the rows waiting in it.
+    std::unique_ptr<TInsertBatch> FInsertBatch;
+    std::unique_ptr<TBlockBatch> FBlockBatch;
+    QList<TPupilKeys> FQueuedPupils;
+    // Firebird blocks, prepared once each.
+    QHash<QString, std::shared_ptr<TPreparedStatement>> FPreparedBlocks;
 };

@@ -35,7 +35,7 @@ int Fail(const QString& Message)
 
 } // namespace
 
-int RunHeadless(const TCommandLine& Line)
+int RunHeadless(const TCommandLine& Line, TRunStats* Stats)
 {
     TConsoleNotifier notifier;
     TUserNotifier* previousNotifier = SetUserNotifier(&notifier);
@@ -54,6 +54,7 @@ int RunHeadless(const TCommandLine& Line)
     SQLUpdIns()->SetRichEdit(&richEdit);
     const TProgramDataModule dataModule;
     run.SetFirstArgument(Line.FirstArgument);
+    run.SetBatchWrites(!Line.RowByRow);
 
     if (const QString problem = Line.FileProblem(); !problem.isEmpty())
         return Fail(problem);
@@ -76,5 +77,7 @@ int RunHeadless(const TCommandLine& Line)
     }
     SQLUpdIns()->SetRichEdit(nullptr);
     WriteStdOut(RunSummaryText(run.Stats()));
+    if (Stats)
+        *Stats = run.Stats();
     return RunExitCode(run.Stats());
 }

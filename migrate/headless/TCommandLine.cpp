@@ -46,6 +46,8 @@ TCommandLine TCommandLine::Parse(const QStringList& Arguments)
             (argument == SourceOption ? line.SourceFile : line.DestinationFile) = value;
         } else if (argument == QLatin1String("--headless") && !hasValue) {
             line.Headless = true;
+        } else if (argument == QLatin1String("--row-by-row") && !hasValue) {
+            line.RowByRow = true;
         } else if ((argument == QLatin1String("--help") || argument == QLatin1String("-h")) && !hasValue) {
             line.Help = true;
         } else {

@@ -13,6 +13,8 @@ struct TCommandLine
     QString SourceFile;
     QString DestinationFile;
     bool Headless = false;
+    // Writes every row on its own as the reference for the batched writes; not in the usage.
+    bool RowByRow = false;
     bool Help = false;
     // Why the arguments cannot be used; empty when they can.
     QString Error;

@@ -1,0 +1,80 @@
+#include "uBatchFacts.h"
+
+#include "Exception.h"
+#include "TUniConnection.h"
+#include "TUniQuery.h"
+#include "uDBUtils_Unidac.h"
+
+namespace {
+
+constexpr qint64 DefaultStatementBytes = 4 * 1024 * 1024;
+
+// The first value of the first row of Sql; raises Exception.
+QVariant FirstValue(TUniConnection* Connection, const QString& Sql)
+{
+    TUniQuery query(Connection);
+    query.SetSQL(Sql);
+    query.Open();
+    return query.Eof() ? QVariant() : query.Fields(0)->Value();
+}
+
+} // namespace
+
+qint64 MaxBatchStatementBytes(TUniConnection* Connection, TDBProviderType Type)
+{
+    if (Type != dbpMySQL)
+        return DefaultStatementBytes;
+    try {
+        return FirstValue(Connection, QStringLiteral("select @@max_allowed_packet")).toLongLong() / 4;
+    } catch (const Exception&) {
+        // The server's smallest setting.
+        return 1024 / 4;
+    }
+}
+
+bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table,
+                       const QString& Schema)
+{
+    try {
+        switch (Type) {
+        case dbpMySQL:
+            return FirstValue(Connection, QStringLiteral("select count(*) from information_schema.TABLES "
+                                                         "where TABLE_SCHEMA = database() and lower(TABLE_NAME) = "
+                                                         "lower(%1) and ENGINE = 'InnoDB'")
+                                              .arg(TextToSQLLiteral(Type, Table)))
+                       .toInt()
+                   > 0;
+        case dbpSQLite: {
+            TUniQuery keys(Connection);
+            keys.SetSQL(QStringLiteral("pragma foreign_key_list(%1)").arg(QuoteIdentifier(Type, Table)));
+            keys.Open();
+            for (; !keys.Eof(); keys.Next())
+                if (keys.FieldByName(QStringLiteral("table")).AsString().compare(Table, Qt::CaseInsensitive) == 0)
+                    return false;
+            return true;
+        }
+        case dbpMSSQL:
+            return FirstValue(Connection, QStringLiteral("select count(*) from sys.foreign_keys where parent_object_id "
+                                                         "= object_id(%1) and referenced_object_id = parent_object_id")
+                                              .arg(TextToSQLLiteral(Type, Schema + u'.' + Table)))
+                       .toInt()
+                   == 0;
+        default: return true;
+        }
+    } catch (const Exception&) {
+        // Unknown: row by row, as always.
+        return false;
+    }
+}
+
+QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString& Table)
+{
+    QSet<QString> columns;
+    TUniQuery info(Connection);
+    info.SetSQL(QStringLiteral("pragma table_info(%1)").arg(QuoteIdentifier(dbpSQLite, Table)));
+    info.Open();
+    for (; !info.Eof(); info.Next())
+        if (!info.FieldByName(QStringLiteral("dflt_value")).IsNull())
+            columns.insert(info.FieldByName(QStringLiteral("name")).AsString().toUpper());
+    return columns;
+}

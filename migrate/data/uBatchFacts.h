@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TDBProviderType.h"
+
+#include <QSet>
+#include <QString>
+
+class TUniConnection;
+
+// What the run asks of a destination before it writes the rows of a table together.
+
+// The most bytes one statement of many rows may take on Connection: a quarter of MySQL's
+// max_allowed_packet (a larger statement drops the connection and its open transaction),
+// 4 MB elsewhere.
+qint64 MaxBatchStatementBytes(TUniConnection* Connection, TDBProviderType Type);
+
+// Whether rows of Table may be written together: not into a MySQL table that keeps no
+// transactions (a failed statement of many rows keeps the rows before the error there), nor into
+// an SQLite or SQL Server table with a foreign key to itself (there a row may refer to a later row
+// of the same statement, which written alone it could not). Schema is SQL Server's schema.
+bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table,
+                       const QString& Schema);
+
+// The columns of an SQLite table that have a default (upper case): SQLite gives the default
+// only to a column an INSERT leaves out.
+QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString& Table);

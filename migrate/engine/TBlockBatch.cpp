@@ -1,0 +1,80 @@
+#include "TBlockBatch.h"
+
+#include "Exception.h"
+
+#include <algorithm>
+
+TBlockBatch::TBlockBatch(const QString& Table, qint64 RowBytes)
+    : FTable(Table), FMaxRows(int(std::clamp<qint64>(ParameterBytes / qMax<qint64>(RowBytes, 1), 1, MostRowsPerBlock)))
+{
+}
+
+bool TBlockBatch::Accepts(const TRow& Row) const
+{
+    return FRows.isEmpty() || FRows.first().Columns == Row.Columns;
+}
+
+void TBlockBatch::Add(TRow Row)
+{
+    FRows.append(std::move(Row));
+}
+
+QString TBlockBatch::BlockStatement(const QString& Table, const QStringList& Columns, int Rows)
+{
+    QString sql = QStringLiteral("execute block (");
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns.size(); ++c) {
+            if (r > 0 || c > 0)
+                sql += u',';
+            sql += QStringLiteral("P%1_%2 type of column %3.%4 = ?").arg(r).arg(c).arg(Table, Columns[c]);
+        }
+    sql += QStringLiteral(") returns (FAILED integer) as begin FAILED = 0;");
+    const QString insert = QStringLiteral(" begin insert into %1 (%2) values (").arg(Table, Columns.join(u','));
+    for (int r = 0; r < Rows; ++r) {
+        sql += insert;
+        for (int c = 0; c < Columns.size(); ++c)
+            sql += (c > 0 ? QStringLiteral(",:P%1_%2") : QStringLiteral(":P%1_%2")).arg(r).arg(c);
+        sql += QStringLiteral("); when any do begin FAILED = %1; suspend; exit; end end").arg(r + 1);
+    }
+    sql += QStringLiteral(" suspend; end");
+    return sql;
+}
+
+void TBlockBatch::WriteAlone(const TWriter& Writer, int Index)
+{
+    Writer.Done(Index, Writer.WriteAlone(FRows[Index]));
+}
+
+void TBlockBatch::Write(const TWriter& Writer)
+{
+    int next = 0;
+    while (next < FRows.size()) {
+        const int rows = qMin(FMaxRows, int(FRows.size()) - next);
+        if (rows == 1) {
+            WriteAlone(Writer, next++);
+            continue;
+        }
+        const QStringList& columns = FRows[next].Columns;
+        QVector<QVariant> params;
+        params.reserve(rows * columns.size());
+        for (int r = next; r < next + rows; ++r)
+            params += FRows[r].Values;
+        std::optional<int> failed;
+        try {
+            failed = Writer.RunBlock(BlockStatement(FTable, columns, rows), params);
+        } catch (const Exception&) {
+        }
+        if (!failed) {
+            // Nothing of the block stays: smaller blocks, from here on.
+            FMaxRows = rows / 2;
+            continue;
+        }
+        const int written = *failed > 0 && *failed <= rows ? *failed - 1 : rows;
+        for (int r = next; r < next + written; ++r)
+            Writer.Done(r, std::nullopt);
+        next += written;
+        if (written < rows)
+            WriteAlone(Writer, next++);
+    }
+    FRows.clear();
+}

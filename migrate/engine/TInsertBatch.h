@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TDBProviderType.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Rows of statement mode written together: one INSERT lists the literal values of many rows, the
+// same values each row's own INSERT holds. A statement of many rows only proves that all of them
+// succeed. When it fails none of its rows stays (the database takes the statement back as a
+// whole), and its rows are written again in source order in smaller statements: MySQL names the
+// row it stopped at, so the rows before it go as one statement, that row alone and the rest after
+// it; otherwise the rows are halved. A row written alone runs its own INSERT unchanged, and its
+// result is the row's result. So every row ends as it would have ended written alone after the
+// rows before it. Where the database rolls back the whole transaction after a failed statement,
+// its user restores the transaction before the rows go on. GUI thread only.
+class TInsertBatch
+{
+public:
+    // One row: its columns and SQL values as the statement builder collected them, and its INSERT.
+    struct TRow
+    {
+        QStringList Columns;
+        QStringList Values;
+        QString Statement;
+    };
+
+    // What writing the batch asks of its user.
+    struct TWriter
+    {
+        // Executes one statement; the database's message when it fails, nullopt when it succeeded.
+        std::function<std::optional<QString>(const QString& Statement)> Execute;
+        // After a failed statement of Rows rows, with its message: the user checks whether the
+        // database has rolled back the open transaction by itself. After a statement of many rows
+        // the user then restores the transaction as it was before the statement; after a single
+        // row's, the user lists the rows written in it as lost and opens the next one, as when
+        // writing row by row.
+        std::function<void(const QString& Message, int Rows)> AfterFailure;
+        // The result of the row at Index (counted from 0 in the order of Add), in that order:
+        // nullopt when it was written, else the database's message for its own INSERT.
+        std::function<void(int Index, const std::optional<QString>& Error)> Done;
+    };
+
+    // Table as the INSERTs name it; Columns, every column a row may have, in the order rows list
+    // them; ColumnsWithDefault (upper case), those of Columns whose default applies only when a
+    // row leaves them out, for systems without a keyword that gives it; MaxBytes, the most bytes
+    // a statement of many rows may take (one row alone always goes).
+    TInsertBatch(TDBProviderType Type, const QString& Table, const QStringList& Columns,
+                 const QSet<QString>& ColumnsWithDefault, qint64 MaxBytes);
+
+    // Whether Row can join the rows waiting now: every row of one statement gives the same columns
+    // whose default only leaving them out brings, and the statement stays within MaxBytes.
+    bool Accepts(const TRow& Row) const;
+    void Add(TRow Row);
+    int Count() const { return int(FRows.size()); }
+    const TRow& Row(int Index) const { return FRows[Index]; }
+    // The most rows one statement takes.
+    int MaxRows() const { return FMaxRows; }
+
+    // Writes the waiting rows and empties the batch.
+    void Write(const TWriter& Writer);
+
+    // The INSERT of the rows First..Last (inclusive) of Rows: every column of Columns, a row's
+    // missing ones as the system's default keyword or NULL.
+    static QString MultiRowInsert(TDBProviderType Type, const QString& Table, const QStringList& Columns,
+                                  const QList<TRow>& Rows, int First, int Last);
+    // The row (counted from 1) a MySQL message names ("... at row 3"), 0 when it names none.
+    static int FailedRowOfMessage(const QString& Message);
+
+private:
+    // The most bytes the values of Row take in the statement.
+    qint64 BytesOf(const TRow& Row) const;
+    void WriteRange(const TWriter& Writer, int First, int Last);
+    void WriteAlone(const TWriter& Writer, int Index);
+
+    TDBProviderType FType;
+    QString FTable;
+    QStringList FColumns;
+    QSet<QString> FColumnsWithDefault;
+    int FMaxRows;
+    qint64 FMaxBytes;
+    QList<TRow> FRows;
+    qint64 FBytes = 0;
+};
