@@ -170,9 +170,8 @@ void TDataSet::Post()
         throw EUniError(QStringLiteral("Dataset not in edit or insert mode"));
     if (BeforePost)
         BeforePost(*this);
-    for (const auto& field : FFields)
-        if (field->Required() && field->IsNull())
-            throw EUniError(QStringLiteral("Field '%1' must have a value").arg(field->FieldName()));
+    if (const TField* missing = MissingRequiredField())
+        throw EUniError(QStringLiteral("Field '%1' must have a value").arg(missing->FieldName()));
     if (FState == dsInsert)
         PostInsert();
     else
@@ -187,6 +186,14 @@ void TDataSet::Post()
 void TDataSet::PostInsert()
 {
     WriteInsert(PendingInsert());
+}
+
+const TField* TDataSet::MissingRequiredField() const
+{
+    for (const auto& field : FFields)
+        if (field->Required() && field->IsNull())
+            return field.get();
+    return nullptr;
 }
 
 TDataSet::TInsertRow TDataSet::PendingInsert() const

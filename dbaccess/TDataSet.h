@@ -60,6 +60,8 @@ public:
     };
     // The row Post would insert now. REQUIRES: State() == dsInsert.
     TInsertRow PendingInsert() const;
+    // The first required field without a value, for which Post refuses the row; null when none.
+    const TField* MissingRequiredField() const;
     // Inserts Row into the dataset's table with the statement Post runs for it; raises EUniError
     // with the database's message. The dataset's own state is left alone.
     void WriteInsert(const TInsertRow& Row);

@@ -78,3 +78,12 @@ QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString
             columns.insert(info.FieldByName(QStringLiteral("name")).AsString().toUpper());
     return columns;
 }
+
+QString FirebirdConnectionCharset(TUniConnection* Connection)
+{
+    return FirstValue(Connection,
+                      QStringLiteral("select trim(c.RDB$CHARACTER_SET_NAME) from MON$ATTACHMENTS a join "
+                                     "RDB$CHARACTER_SETS c on c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID "
+                                     "where a.MON$ATTACHMENT_ID = current_connection"))
+        .toString();
+}

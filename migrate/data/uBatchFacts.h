@@ -24,3 +24,6 @@ bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const Q
 // The columns of an SQLite table that have a default (upper case): SQLite gives the default
 // only to a column an INSERT leaves out.
 QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString& Table);
+
+// The character set a Firebird connection speaks ("UTF8"); raises Exception.
+QString FirebirdConnectionCharset(TUniConnection* Connection);

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 
-TBlockBatch::TBlockBatch(const QString& Table, qint64 RowBytes)
-    : FTable(Table), FMaxRows(int(std::clamp<qint64>(ParameterBytes / qMax<qint64>(RowBytes, 1), 1, MostRowsPerBlock)))
+TBlockBatch::TBlockBatch(const QString& Table, const QHash<QString, QString>& ParameterTypes, qint64 RowBytes)
+    : FTable(Table), FParameterTypes(ParameterTypes),
+      FMaxRows(int(std::clamp<qint64>(ParameterBytes / qMax<qint64>(RowBytes, 1), 1, MostRowsPerBlock)))
 {
 }
 
 bool TBlockBatch::Accepts(const TRow& Row) const
 {
-    return FRows.isEmpty() || FRows.first().Columns == Row.Columns;
+    if (!FRows.isEmpty())
+        return FRows.first().Columns == Row.Columns;
+    for (const QString& column : Row.Columns)
+        if (!FParameterTypes.contains(column))
+            return false;
+    return true;
 }
 
 void TBlockBatch::Add(TRow Row)
@@ -19,14 +25,15 @@ void TBlockBatch::Add(TRow Row)
     FRows.append(std::move(Row));
 }
 
-QString TBlockBatch::BlockStatement(const QString& Table, const QStringList& Columns, int Rows)
+QString TBlockBatch::BlockStatement(const QString& Table, const QStringList& Columns, const QStringList& Types,
+                                    int Rows)
 {
     QString sql = QStringLiteral("execute block (");
     for (int r = 0; r < Rows; ++r)
         for (int c = 0; c < Columns.size(); ++c) {
             if (r > 0 || c > 0)
                 sql += u',';
-            sql += QStringLiteral("P%1_%2 type of column %3.%4 = ?").arg(r).arg(c).arg(Table, Columns[c]);
+            sql += QStringLiteral("P%1_%2 %3 = ?").arg(r).arg(c).arg(Types[c]);
         }
     sql += QStringLiteral(") returns (FAILED integer) as begin FAILED = 0;");
     const QString insert = QStringLiteral(" begin insert into %1 (%2) values (").arg(Table, Columns.join(u','));
@@ -47,28 +54,34 @@ void TBlockBatch::WriteAlone(const TWriter& Writer, int Index)
 
 void TBlockBatch::Write(const TWriter& Writer)
 {
+    // After a refused block the next ones are smaller, growing back with every block that runs.
+    int blockRows = FMaxRows;
     int next = 0;
     while (next < FRows.size()) {
-        const int rows = qMin(FMaxRows, int(FRows.size()) - next);
+        const int rows = qMin(blockRows, int(FRows.size()) - next);
         if (rows == 1) {
             WriteAlone(Writer, next++);
             continue;
         }
         const QStringList& columns = FRows[next].Columns;
+        QStringList types;
+        for (const QString& column : columns)
+            types << FParameterTypes.value(column);
         QVector<QVariant> params;
         params.reserve(rows * columns.size());
         for (int r = next; r < next + rows; ++r)
             params += FRows[r].Values;
         std::optional<int> failed;
         try {
-            failed = Writer.RunBlock(BlockStatement(FTable, columns, rows), params);
+            failed = Writer.RunBlock(BlockStatement(FTable, columns, types, rows), params);
         } catch (const Exception&) {
         }
         if (!failed) {
-            // Nothing of the block stays: smaller blocks, from here on.
-            FMaxRows = rows / 2;
+            // Nothing of the block stays.
+            blockRows = rows / 2;
             continue;
         }
+        blockRows = qMin(FMaxRows, 2 * blockRows);
         const int written = *failed > 0 && *failed <= rows ? *failed - 1 : rows;
         for (int r = next; r < next + written; ++r)
             Writer.Done(r, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "TDataSet.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,11 @@
 // its own, and gives back the number of the first row that failed (0 when every row was
 // written). The rows before that one stay; a handled error takes back only its own INSERT. The
 // failed row is then written alone, as the dataset posts it, for the database's own message, and
-// the next block starts after it. The parameters are declared with the types of the table's
-// columns, so the server converts every value exactly as it converts the value of the row's own
-// post. A block the server refuses as a whole (a value that does not fit its parameter fails
-// before the block runs) keeps none of its rows; it is tried again in halves, down to single rows.
-// GUI thread only.
+// the next block starts after it. Each parameter is declared as the server describes the
+// parameter of the row's own post for that column (the column's type; texts in the connection's
+// character set), so the server converts every value exactly as it converts it there. A block the server refuses as a whole (a value that does not fit its parameter fails
+// before the block runs) keeps none of its rows; its rows are tried again in halves, down to
+// single rows. GUI thread only.
 class TBlockBatch
 {
 public:
@@ -42,10 +43,12 @@ public:
     // The room for the parameters of one block: the server takes at most 64 KB of them.
     static constexpr qint64 ParameterBytes = 60000;
 
-    // Table as the INSERTs name it; RowBytes, the most bytes the parameters of one row take.
-    TBlockBatch(const QString& Table, qint64 RowBytes);
+    // Table as the INSERTs name it; ParameterTypes, the declared type of a parameter per quoted
+    // column name; RowBytes, the most bytes the parameters of one row take.
+    TBlockBatch(const QString& Table, const QHash<QString, QString>& ParameterTypes, qint64 RowBytes);
 
-    // Whether Row can join the rows waiting now: one block lists one set of columns.
+    // Whether Row can join the rows waiting now: one block lists one set of columns, each with a
+    // declared type.
     bool Accepts(const TRow& Row) const;
     void Add(TRow Row);
     int Count() const { return int(FRows.size()); }
@@ -55,14 +58,16 @@ public:
     // Writes the waiting rows and empties the batch.
     void Write(const TWriter& Writer);
 
-    // The block inserting Rows rows of the quoted Columns into Table, with the parameters of row
-    // r, column c at position r * Columns.size() + c.
-    static QString BlockStatement(const QString& Table, const QStringList& Columns, int Rows);
+    // The block inserting Rows rows of the quoted Columns into Table, the parameters declared as
+    // Types (one per column), those of row r, column c at position r * Columns.size() + c.
+    static QString BlockStatement(const QString& Table, const QStringList& Columns, const QStringList& Types,
+                                  int Rows);
 
 private:
     void WriteAlone(const TWriter& Writer, int Index);
 
     QString FTable;
+    QHash<QString, QString> FParameterTypes;
     int FMaxRows;
     QList<TRow> FRows;
 };

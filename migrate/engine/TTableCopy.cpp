@@ -270,7 +270,7 @@ void TTableCopy::PrepareBatch()
     try {
         if (FDatasetMode) {
             if (type == dbpFirebird)
-                FBlockBatch = std::make_unique<TBlockBatch>(FRun.qryDst.InsertTable(), BlockRowBytes());
+                PrepareBlockBatch();
             return;
         }
         if (DBSystem(type).MaxRowsPerInsert == 0
@@ -293,22 +293,43 @@ void TTableCopy::PrepareBatch()
     }
 }
 
-qint64 TTableCopy::BlockRowBytes() const
+void TTableCopy::PrepareBlockBatch()
 {
-    qint64 bytes = 0;
-    for (int i = 0; i < FRun.qryDst.FieldCount(); ++i) {
-        const TField& field = *FRun.qryDst.Fields(i);
+    const TUniQuery& dst = FRun.qryDst;
+    TUniConnection& connection = FRun.conDst;
+    const QString charset = FirebirdConnectionCharset(&connection);
+    const QString table = dst.InsertTable();
+    QHash<QString, QString> types;
+    qint64 rowBytes = 0;
+    for (int i = 0; i < dst.FieldCount(); ++i) {
+        const TField& field = *dst.Fields(i);
+        const QString column = connection.Session().QuoteIdentifier(field.FieldName());
+        // Texts travel in the connection's character set, up to four bytes a letter.
         switch (field.DataType()) {
         case ftString:
-        case ftFixedChar:
         case ftWideString:
-        case ftFixedWideChar: bytes += 4 * qint64(field.Size()) + 2; break;
-        default: bytes += 8; break;
+            types[column] = QStringLiteral("varchar(%1) character set %2").arg(field.Size()).arg(charset);
+            rowBytes += 4 * qint64(field.Size()) + 2;
+            break;
+        case ftFixedChar:
+        case ftFixedWideChar:
+            types[column] = QStringLiteral("char(%1) character set %2").arg(field.Size()).arg(charset);
+            rowBytes += 4 * qint64(field.Size());
+            break;
+        case ftMemo:
+        case ftWideMemo:
+            types[column] = QStringLiteral("blob sub_type text character set %1").arg(charset);
+            rowBytes += 8;
+            break;
+        default:
+            types[column] = QStringLiteral("type of column %1.%2").arg(table, column);
+            rowBytes += 8;
+            break;
         }
         // Null indicator and alignment.
-        bytes += 8;
+        rowBytes += 8;
     }
-    return bytes;
+    FBlockBatch = std::make_unique<TBlockBatch>(table, types, rowBytes);
 }
 
 bool TTableCopy::QueueRow()
@@ -321,7 +342,7 @@ bool TTableCopy::QueueRow()
         if (!FInsertBatch->Accepts(row))
             FlushBatch();
         FInsertBatch->Add(std::move(row));
-    } else if (FBlockBatch && FRun.qryDst.State() == dsInsert) {
+    } else if (FBlockBatch && FRun.qryDst.State() == dsInsert && !FRun.qryDst.MissingRequiredField()) {
         TBlockBatch::TRow row = FRun.qryDst.PendingInsert();
         FRun.qryDst.Cancel();
         if (!FBlockBatch->Accepts(row))

@@ -70,8 +70,9 @@ private:
     void FlushBatch();
     TInsertBatch::TWriter StatementWriter();
     TBlockBatch::TWriter BlockWriter();
-    // The most bytes the parameters of one row take in a Firebird block.
-    qint64 BlockRowBytes() const;
+    // Sets up the Firebird block batch: the parameter of each destination column declared as the
+    // server describes the column's parameter of a post.
+    void PrepareBlockBatch();
     // After a failed write: when the database has rolled the open transaction back, lists its rows
     // as lost and opens the next one.
     void CheckTransactionLost(const QString& Message);

@@ -47,6 +47,14 @@ void TIDMapper::Clear()
     FIDMapData.clear();
 }
 
+QStringList TIDMapper::Entries() const
+{
+    QStringList entries;
+    for (const auto& info : FIDMapData)
+        entries << QStringLiteral("%1: %2 -> %3").arg(FTableNames[info->TableIndex()]).arg(info->SrcID()).arg(info->DstID());
+    return entries;
+}
+
 namespace {
 TIDMapper* ProgramMapper = nullptr;
 } // namespace

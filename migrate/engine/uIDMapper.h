@@ -47,6 +47,8 @@ public:
     int IndexOfTable(const QString& tbl) const;
     // Forgets all table names and entries.
     void Clear();
+    // Every entry as "table: source -> destination", in the order they were added.
+    QStringList Entries() const;
 
 private:
     std::vector<std::unique_ptr<TIDMapInfo>> FIDMapData;
