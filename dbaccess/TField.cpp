@@ -48,19 +48,17 @@ QString TField::AsString() const
 {
     if (FValue.isNull())
         return {};
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     switch (FDataType) {
     case ftFloat: {
         // The regional decimal separator, but ASCII signs and exponent: some locales write a
         // minus sign (U+2212) or "×10^" that no SQL literal accepts.
         QString text = QString::number(FValue.toDouble(), 'g', QLocale::FloatingPointShortest);
-        return text.replace(QLatin1Char('.'), locale.decimalPoint());
+        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     case ftCurrency:
     case ftBCD: {
         QString text = FValue.toString();
-        return text.replace(QLatin1Char('.'), locale.decimalPoint());
+        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     case ftDate: return FValue.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case ftTime: return FValue.toTime().toString(QStringLiteral("HH:mm:ss"));

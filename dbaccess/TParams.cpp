@@ -51,11 +51,19 @@ int SkipQuoted(const QString& Sql, int I, bool BackslashEscapes)
     const QChar c = Sql[I];
     if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
         const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        const bool escapes = BackslashEscapes && close == QLatin1Char('\'');
         int j = I + 1;
         while (j < n) {
-            if (BackslashEscapes && Sql[j] == QLatin1Char('\\') && close == QLatin1Char('\'') && j + 1 < n) {
+            if (escapes && Sql[j] == QLatin1Char('\\') && j + 1 < n) {
                 j += 2; // backslash escape, as MySQL reads it
                 continue;
+            }
+            if (!escapes) {
+                // Straight to the next closing character.
+                const qsizetype next = Sql.indexOf(close, j);
+                if (next < 0)
+                    return n;
+                j = int(next);
             }
             if (Sql[j] == close) {
                 if (close != QLatin1Char(']') && j + 1 < n && Sql[j + 1] == close) {
@@ -85,14 +93,14 @@ TParsedSql ParseParameters(const QString& Sql)
 {
     TParsedSql parsed;
     const int n = int(Sql.size());
+    // The text is copied in pieces, between the parameters; without any it is the text itself.
+    int copied = 0;
     int i = 0;
     while (i < n) {
         const QChar c = Sql[i];
         if (const int end = SkipQuoted(Sql, i, false); end != i) {
-            parsed.Sql += Sql.mid(i, end - i);
             i = end;
         } else if (c == QLatin1Char(':') && i + 1 < n && Sql[i + 1] == QLatin1Char(':')) {
-            parsed.Sql += QLatin1String("::");
             i += 2;
         } else if (c == QLatin1Char(':') && i + 1 < n && IsNameStart(Sql[i + 1])
                    && (i == 0 || !IsNameChar(Sql[i - 1]))) {
@@ -100,7 +108,9 @@ TParsedSql ParseParameters(const QString& Sql)
             while (j < n && IsNameChar(Sql[j]))
                 ++j;
             const QString name = Sql.mid(i + 1, j - i - 1);
+            parsed.Sql += QStringView(Sql).mid(copied, i - copied);
             parsed.Sql += QLatin1Char('?');
+            copied = j;
             parsed.Occurrences << name;
             bool known = false;
             for (const QString& k : parsed.Names)
@@ -109,10 +119,13 @@ TParsedSql ParseParameters(const QString& Sql)
                 parsed.Names << name;
             i = j;
         } else {
-            parsed.Sql += c;
             ++i;
         }
     }
+    if (copied == 0)
+        parsed.Sql = Sql;
+    else
+        parsed.Sql += QStringView(Sql).mid(copied);
     return parsed;
 }
 

@@ -7,14 +7,15 @@
 void TUniSQL::SetSQL(const QString& Value)
 {
     FSQL = Value;
-    FParams.Rebuild(ParseParameters(Value).Names);
+    FParsed = ParseParameters(Value);
+    FParams.Rebuild(FParsed.Names);
 }
 
 void TUniSQL::Execute()
 {
     if (!FConnection)
         throw EUniError(QStringLiteral("The command has no connection"));
-    const TParsedSql parsed = ParseParameters(FSQL);
+    const TParsedSql& parsed = FParsed;
     QVector<QVariant> values;
     for (const QString& name : parsed.Occurrences) {
         const TParam* p = FParams.FindParam(name);

@@ -26,6 +26,8 @@ public:
 private:
     TUniConnection* FConnection;
     QString FSQL;
+    // FSQL with its parameters found.
+    TParsedSql FParsed;
     TParams FParams;
     qint64 FRowsAffected = -1;
 };

@@ -67,16 +67,16 @@ bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const Q
     }
 }
 
-QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString& Table)
+QHash<QString, QString> SQLiteColumnDefaults(TUniConnection* Connection, const QString& Table)
 {
-    QSet<QString> columns;
+    QHash<QString, QString> defaults;
     TUniQuery info(Connection);
     info.SetSQL(QStringLiteral("pragma table_info(%1)").arg(QuoteIdentifier(dbpSQLite, Table)));
     info.Open();
     for (; !info.Eof(); info.Next())
-        if (!info.FieldByName(QStringLiteral("dflt_value")).IsNull())
-            columns.insert(info.FieldByName(QStringLiteral("name")).AsString().toUpper());
-    return columns;
+        if (const TField& value = info.FieldByName(QStringLiteral("dflt_value")); !value.IsNull())
+            defaults.insert(info.FieldByName(QStringLiteral("name")).AsString().toUpper(), value.AsString());
+    return defaults;
 }
 
 QString FirebirdConnectionCharset(TUniConnection* Connection)

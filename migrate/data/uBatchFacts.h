@@ -2,7 +2,7 @@
 
 #include "TDBProviderType.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 class TUniConnection;
@@ -21,9 +21,10 @@ qint64 MaxBatchStatementBytes(TUniConnection* Connection, TDBProviderType Type);
 bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table,
                        const QString& Schema);
 
-// The columns of an SQLite table that have a default (upper case): SQLite gives the default
-// only to a column an INSERT leaves out.
-QSet<QString> SQLiteColumnsWithDefault(TUniConnection* Connection, const QString& Table);
+// The defaults of the columns of an SQLite table that have one, as the table's definition
+// writes them, by column name in upper case: SQLite gives the default only to a column an INSERT
+// leaves out.
+QHash<QString, QString> SQLiteColumnDefaults(TUniConnection* Connection, const QString& Table);
 
 // The character set a Firebird connection speaks ("UTF8"); raises Exception.
 QString FirebirdConnectionCharset(TUniConnection* Connection);

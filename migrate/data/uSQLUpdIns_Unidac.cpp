@@ -174,17 +174,21 @@ bool TSQLUpdIns::RunStatement(const QString& Statement, qint64& Rows)
     return false;
 }
 
-QString TSQLUpdIns::InsertStatement() const
+QString TSQLUpdIns::InsertStatementOf(const QString& Table, const QStringList& Columns, const QStringList& Values)
 {
-    return QStringLiteral("insert into ") + FTableName + QStringLiteral(" (") + FInsColumns.join(u',')
-           + QStringLiteral(") values (") + FInsValues.join(u',') + u')';
+    return QStringLiteral("insert into ") + Table + QStringLiteral(" (") + Columns.join(u',')
+           + QStringLiteral(") values (") + Values.join(u',') + u')';
 }
 
-QString TSQLUpdIns::PendingInsert() const
+QString TSQLUpdIns::InsertStatement() const
 {
-    if (FAbortCommand || FInsColumns.isEmpty() || FDefMode != uiInsert || !FExistCond.isEmpty() || !FIDField.isEmpty())
-        return QString();
-    return InsertStatement();
+    return InsertStatementOf(FTableName, FInsColumns, FInsValues);
+}
+
+bool TSQLUpdIns::PlainInsertPending() const
+{
+    return !FAbortCommand && !FInsColumns.isEmpty() && FDefMode == uiInsert && FExistCond.isEmpty()
+           && FIDField.isEmpty();
 }
 
 bool TSQLUpdIns::ExecuteStatement(const QString& Statement)

@@ -37,10 +37,11 @@ public:
     // The columns of the INSERT and their SQL values, in the order they were added.
     const QStringList& InsertColumns() const { return FInsColumns; }
     const QStringList& InsertValues() const { return FInsValues; }
-    // The INSERT that Execute would run now, in insert mode without existence query and identifier
-    // column; empty when it would run none (nothing collected, a value that could not be read, or
-    // another mode). The collected columns stay.
-    QString PendingInsert() const;
+    // Whether Execute would now run the plain INSERT of the collected columns and values: insert
+    // mode without existence query and identifier column, something collected, every value read.
+    bool PlainInsertPending() const;
+    // The INSERT of Columns with Values into Table, as Execute writes it.
+    static QString InsertStatementOf(const QString& Table, const QStringList& Columns, const QStringList& Values);
     // Runs Statement as Execute runs its statements (the collected columns stay); false with
     // ErrorMessage set when it failed.
     bool ExecuteStatement(const QString& Statement);

@@ -1,7 +1,5 @@
 #include "TBlockBatch.h"
 
-#include "Exception.h"
-
 #include <algorithm>
 
 TBlockBatch::TBlockBatch(const QString& Table, const QHash<QString, QString>& ParameterTypes, qint64 RowBytes)
@@ -71,11 +69,7 @@ void TBlockBatch::Write(const TWriter& Writer)
         params.reserve(rows * columns.size());
         for (int r = next; r < next + rows; ++r)
             params += FRows[r].Values;
-        std::optional<int> failed;
-        try {
-            failed = Writer.RunBlock(BlockStatement(FTable, columns, types, rows), params);
-        } catch (const Exception&) {
-        }
+        const std::optional<int> failed = Writer.RunBlock(BlockStatement(FTable, columns, types, rows), params);
         if (!failed) {
             // Nothing of the block stays.
             blockRows = rows / 2;

@@ -28,8 +28,8 @@ public:
     // What writing the batch asks of its user.
     struct TWriter
     {
-        // Runs a block with its parameters; the number it yields, nullopt when it yields none.
-        // Raises Exception when the server refuses the block.
+        // Runs a block with its parameters; the number it yields, nullopt when the server refuses
+        // the block or it yields nothing.
         std::function<std::optional<int>(const QString& Sql, const QVector<QVariant>& Params)> RunBlock;
         // Writes one row alone; the database's message when that fails.
         std::function<std::optional<QString>(const TRow& Row)> WriteAlone;
@@ -52,6 +52,7 @@ public:
     bool Accepts(const TRow& Row) const;
     void Add(TRow Row);
     int Count() const { return int(FRows.size()); }
+    const TRow& Row(int Index) const { return FRows[Index]; }
     // The most rows one block takes.
     int MaxRows() const { return FMaxRows; }
 

@@ -1,19 +1,42 @@
 #include "TInsertBatch.h"
 
 #include "TDBSystem.h"
+#include "uSQLUpdIns_Unidac.h"
 
 #include <QRegularExpression>
 
+namespace {
+
+// Whether Default, as a table's definition writes it, is a constant that written in place of a
+// left-out value stores what the default stores: a number, a text, a binary, NULL, TRUE, FALSE.
+bool IsConstantDefault(const QString& Default)
+{
+    static const QRegularExpression constant(
+        QStringLiteral(R"(^(NULL|TRUE|FALSE|[-+]?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?|'([^']|'')*'|[xX]'[0-9A-Fa-f]*')$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return constant.match(Default).hasMatch();
+}
+
+} // namespace
+
 TInsertBatch::TInsertBatch(TDBProviderType Type, const QString& Table, const QStringList& Columns,
-                           const QSet<QString>& ColumnsWithDefault, qint64 MaxBytes)
+                           const QHash<QString, QString>& Defaults, qint64 MaxBytes)
     : FType(Type), FTable(Table), FColumns(Columns), FMaxRows(DBSystem(Type).MaxRowsPerInsert), FMaxBytes(MaxBytes)
 {
-    // With a keyword for the default every row fits; without one only the columns having a
-    // default have to agree.
-    if (DBSystem(Type).DefaultValueKeyword.isEmpty())
-        for (const QString& column : Columns)
-            if (ColumnsWithDefault.contains(column.toUpper()))
-                FColumnsWithDefault.insert(column.toUpper());
+    const QString keyword = DBSystem(Type).DefaultValueKeyword;
+    for (const QString& column : Columns) {
+        const QString name = column.toUpper();
+        if (!keyword.isEmpty()) {
+            FAbsent << keyword;
+        } else if (!Defaults.contains(name)) {
+            FAbsent << QStringLiteral("NULL");
+        } else if (IsConstantDefault(Defaults[name])) {
+            FAbsent << Defaults[name];
+        } else {
+            FAbsent << QStringLiteral("NULL");
+            FKeptApart.insert(name);
+        }
+    }
 }
 
 qint64 TInsertBatch::BytesOf(const TRow& Row) const
@@ -32,10 +55,10 @@ bool TInsertBatch::Accepts(const TRow& Row) const
         return true;
     if (FBytes + BytesOf(Row) > FMaxBytes)
         return false;
-    if (FColumnsWithDefault.isEmpty())
+    if (FKeptApart.isEmpty())
         return true;
     const TRow& first = FRows.first();
-    for (const QString& column : FColumnsWithDefault) {
+    for (const QString& column : FKeptApart) {
         auto has = [&](const TRow& R) {
             for (const QString& c : R.Columns)
                 if (c.compare(column, Qt::CaseInsensitive) == 0)
@@ -56,11 +79,9 @@ void TInsertBatch::Add(TRow Row)
     FRows.append(std::move(Row));
 }
 
-QString TInsertBatch::MultiRowInsert(TDBProviderType Type, const QString& Table, const QStringList& Columns,
+QString TInsertBatch::MultiRowInsert(const QString& Table, const QStringList& Columns, const QStringList& Absent,
                                      const QList<TRow>& Rows, int First, int Last)
 {
-    const QString keyword = DBSystem(Type).DefaultValueKeyword;
-    const QString absent = keyword.isEmpty() ? QStringLiteral("NULL") : keyword;
     QString sql = QStringLiteral("insert into ") + Table + QStringLiteral(" (") + Columns.join(u',')
                   + QStringLiteral(") values ");
     for (int r = First; r <= Last; ++r) {
@@ -71,10 +92,10 @@ QString TInsertBatch::MultiRowInsert(TDBProviderType Type, const QString& Table,
         for (int c = 0; c < Columns.size(); ++c) {
             if (c > 0)
                 sql += u',';
-            if (next < row.Columns.size() && row.Columns[next].compare(Columns[c], Qt::CaseInsensitive) == 0)
+            if (next < row.Columns.size() && row.Columns[next] == Columns[c])
                 sql += row.Values[next++];
             else
-                sql += absent;
+                sql += Absent[c];
         }
         sql += u')';
     }
@@ -96,9 +117,14 @@ void TInsertBatch::Write(const TWriter& Writer)
     FBytes = 0;
 }
 
+QString TInsertBatch::SingleInsert(const TRow& Row) const
+{
+    return Row.Statement.isEmpty() ? TSQLUpdIns::InsertStatementOf(FTable, Row.Columns, Row.Values) : Row.Statement;
+}
+
 void TInsertBatch::WriteAlone(const TWriter& Writer, int Index)
 {
-    const std::optional<QString> error = Writer.Execute(FRows[Index].Statement);
+    const std::optional<QString> error = Writer.Execute(SingleInsert(FRows[Index]));
     if (error)
         Writer.AfterFailure(*error, 1);
     Writer.Done(Index, error);
@@ -112,7 +138,7 @@ void TInsertBatch::WriteRange(const TWriter& Writer, int First, int Last)
         WriteAlone(Writer, First);
         return;
     }
-    const std::optional<QString> error = Writer.Execute(MultiRowInsert(FType, FTable, FColumns, FRows, First, Last));
+    const std::optional<QString> error = Writer.Execute(MultiRowInsert(FTable, FColumns, FAbsent, FRows, First, Last));
     if (!error) {
         for (int r = First; r <= Last; ++r)
             Writer.Done(r, std::nullopt);

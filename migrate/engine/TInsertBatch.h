@@ -2,6 +2,7 @@
 
 #include "TDBProviderType.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -22,7 +23,8 @@
 class TInsertBatch
 {
 public:
-    // One row: its columns and SQL values as the statement builder collected them, and its INSERT.
+    // One row: its columns and SQL values as the statement builder collected them; Statement, the
+    // row's own INSERT where it is not the plain INSERT of these.
     struct TRow
     {
         QStringList Columns;
@@ -47,14 +49,16 @@ public:
     };
 
     // Table as the INSERTs name it; Columns, every column a row may have, in the order rows list
-    // them; ColumnsWithDefault (upper case), those of Columns whose default applies only when a
-    // row leaves them out, for systems without a keyword that gives it; MaxBytes, the most bytes
-    // a statement of many rows may take (one row alone always goes).
+    // them; Defaults, for systems without a keyword that gives a column its default, the defaults
+    // of those of Columns that have one (by name in upper case, as the table's definition writes
+    // them); MaxBytes, the most bytes a statement of many rows may take (one row alone always
+    // goes). A row that leaves out a column gets the keyword, else the column's default where it
+    // is a constant, else NULL.
     TInsertBatch(TDBProviderType Type, const QString& Table, const QStringList& Columns,
-                 const QSet<QString>& ColumnsWithDefault, qint64 MaxBytes);
+                 const QHash<QString, QString>& Defaults, qint64 MaxBytes);
 
-    // Whether Row can join the rows waiting now: every row of one statement gives the same columns
-    // whose default only leaving them out brings, and the statement stays within MaxBytes.
+    // Whether Row can join the rows waiting now: the rows of one statement leave out the same of
+    // the columns whose default is no constant, and the statement stays within MaxBytes.
     bool Accepts(const TRow& Row) const;
     void Add(TRow Row);
     int Count() const { return int(FRows.size()); }
@@ -64,10 +68,12 @@ public:
 
     // Writes the waiting rows and empties the batch.
     void Write(const TWriter& Writer);
+    // The row's own INSERT, the statement that writes it alone.
+    QString SingleInsert(const TRow& Row) const;
 
-    // The INSERT of the rows First..Last (inclusive) of Rows: every column of Columns, a row's
-    // missing ones as the system's default keyword or NULL.
-    static QString MultiRowInsert(TDBProviderType Type, const QString& Table, const QStringList& Columns,
+    // The INSERT of the rows First..Last (inclusive) of Rows: every column of Columns, a column
+    // a row leaves out as the text of Absent at its position.
+    static QString MultiRowInsert(const QString& Table, const QStringList& Columns, const QStringList& Absent,
                                   const QList<TRow>& Rows, int First, int Last);
     // The row (counted from 1) a MySQL message names ("... at row 3"), 0 when it names none.
     static int FailedRowOfMessage(const QString& Message);
@@ -81,7 +87,10 @@ private:
     TDBProviderType FType;
     QString FTable;
     QStringList FColumns;
-    QSet<QString> FColumnsWithDefault;
+    // Per column of FColumns, what a row that leaves it out gives it.
+    QStringList FAbsent;
+    // The columns (upper case) whose default no text in a statement can give.
+    QSet<QString> FKeptApart;
     int FMaxRows;
     qint64 FMaxBytes;
     QList<TRow> FRows;

@@ -81,12 +81,15 @@ void TTableCopy::Execute()
     FBufferCount = 0;
     FExclusion = WithoutPlaceholder(FExclusion);
     SelectCopiedFields();
-    FCommitFirstRow = !FDatasetMode && dst == FormatKey(dbpMySQL);
     FBufferSize = FFront.TransactionBufferSize();
     PrepareBatch();
+    FCommitFirstRow = (!FDatasetMode || FDatasetTransactions) && dst == FormatKey(dbpMySQL);
+    FSchuelerIDField = FRun.qrySrc.FindField(QStringLiteral("Schueler_ID"));
+    FAbschnittIDField = FRun.qrySrc.FindField(QStringLiteral("Abschnitt_ID"));
 
-    // Statement mode, and Firebird's blocks, write in transactions of the buffer's size.
-    if ((!FDatasetMode || FBlockBatch) && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
+    // Statement mode writes in transactions of the buffer's size, and so does dataset mode while
+    // the rows are written in batches.
+    if ((!FDatasetMode || FDatasetTransactions) && !FRun.qrySrc.Eof() && !FRun.conDst.InTransaction())
         FRun.conDst.StartTransaction();
     while (!FRun.qrySrc.Eof() && !FRun.Aborted())
         if (!CopyRow())
@@ -208,8 +211,7 @@ bool TTableCopy::CopyRow()
         if (!error && access && FRun.AutoIncKatalogIndex(FTable) >= 0)
             IDMapper()->Add(FTable, src.FieldByName(QStringLiteral("ID")).AsInteger(),
                             int(GetMaxID(FRun.DstConnector().Connection(), FTable, QStringLiteral("ID"))));
-        CompleteRow(error, error ? CurrentPupil() : TPupilKeys(),
-                    FInsertBatch && !error ? SQLUpdIns()->SQLText() : QString());
+        CompleteRow(error, error ? CurrentPupil() : TPupilKeys());
     }
 
     FFront.ProcessMessages();
@@ -229,11 +231,11 @@ bool TTableCopy::CopyRow()
     return true;
 }
 
-void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil, const QString& Statement)
+void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil)
 {
     if (!Error) {
         ++FBufferCount;
-        CountWritten(Statement);
+        CountWritten();
     }
     if (!Error && FCommitFirstRow) {
         // MariaDB writes further rows into an empty table, with the unique and foreign-key checks
@@ -261,6 +263,7 @@ void TTableCopy::PrepareBatch()
 {
     FInsertBatch.reset();
     FBlockBatch.reset();
+    FDatasetTransactions = false;
     FQueuedPupils.clear();
     FPreparedBlocks.clear();
     if (!FRun.BatchWrites())
@@ -269,6 +272,8 @@ void TTableCopy::PrepareBatch()
     const TDBProviderType type = GetDBProviderType(dst);
     try {
         if (FDatasetMode) {
+            // Access files take every row on its own.
+            FDatasetTransactions = type != dbpAccess;
             if (type == dbpFirebird)
                 PrepareBlockBatch();
             return;
@@ -280,12 +285,13 @@ void TTableCopy::PrepareBatch()
         for (int i = 0; i < FRun.qrySrc.FieldCount(); ++i)
             if (FCopiedFields[size_t(i)])
                 columns << FRun.qrySrc.Fields(i)->FieldName();
-        const QSet<QString> withDefault = type == dbpSQLite ? SQLiteColumnsWithDefault(dst, FTable) : QSet<QString>();
+        const QHash<QString, QString> defaults =
+            type == dbpSQLite ? SQLiteColumnDefaults(dst, FTable) : QHash<QString, QString>();
         if (type == dbpMSSQL)
             // A failed statement then takes back only itself, not the open transaction.
             dst->ExecSQL(QStringLiteral("SET XACT_ABORT OFF"));
-        FInsertBatch = std::make_unique<TInsertBatch>(type, FTable, columns, withDefault,
-                                                      MaxBatchStatementBytes(dst, type));
+        FInsertBatch =
+            std::make_unique<TInsertBatch>(type, FTable, columns, defaults, MaxBatchStatementBytes(dst, type));
     } catch (const Exception&) {
         // Row by row, as always.
         FInsertBatch.reset();
@@ -336,9 +342,9 @@ bool TTableCopy::QueueRow()
 {
     if (FInsertBatch) {
         TSQLUpdIns* builder = SQLUpdIns();
-        TInsertBatch::TRow row{builder->InsertColumns(), builder->InsertValues(), builder->PendingInsert()};
-        if (row.Statement.isEmpty())
+        if (!builder->PlainInsertPending())
             return false;
+        TInsertBatch::TRow row{builder->InsertColumns(), builder->InsertValues(), QString()};
         if (!FInsertBatch->Accepts(row))
             FlushBatch();
         FInsertBatch->Add(std::move(row));
@@ -390,7 +396,9 @@ TInsertBatch::TWriter TTableCopy::StatementWriter()
             CheckTransactionLost(Message);
     };
     writer.Done = [this](int Index, const std::optional<QString>& Error) {
-        CompleteRow(Error, FQueuedPupils[Index], FInsertBatch->Row(Index).Statement);
+        if (!Error)
+            RememberInsert(FInsertBatch->Row(Index));
+        CompleteRow(Error, FQueuedPupils[Index]);
     };
     return writer;
 }
@@ -399,25 +407,31 @@ TBlockBatch::TWriter TTableCopy::BlockWriter()
 {
     TBlockBatch::TWriter writer;
     writer.RunBlock = [this](const QString& Sql, const QVector<QVariant>& Params) -> std::optional<int> {
-        std::shared_ptr<TPreparedStatement>& block = FPreparedBlocks[Sql];
-        if (!block)
-            block = FRun.conDst.Session().Prepare(Sql);
-        FRun.conDst.PrepareChange();
-        const QVector<QVariant> result = block->Run(Params);
-        if (result.isEmpty())
-            return std::nullopt;
-        return result.first().toInt();
+        try {
+            std::shared_ptr<TPreparedStatement>& block = FPreparedBlocks[Sql];
+            if (!block)
+                block = FRun.conDst.Session().Prepare(Sql);
+            FRun.conDst.PrepareChange();
+            const QVector<QVariant> result = block->Run(Params);
+            if (!result.isEmpty())
+                return result.first().toInt();
+        } catch (const Exception& E) {
+            RestoreTransaction(E.Message());
+        }
+        return std::nullopt;
     };
     writer.WriteAlone = [this](const TBlockBatch::TRow& Row) -> std::optional<QString> {
         try {
             FRun.qryDst.WriteInsert(Row);
             return std::nullopt;
         } catch (const Exception& E) {
-            CheckTransactionLost(E.Message());
+            RestoreTransaction(E.Message());
             return E.Message();
         }
     };
     writer.Done = [this](int Index, const std::optional<QString>& Error) {
+        if (!Error)
+            RememberPost(FBlockBatch->Row(Index));
         CompleteRow(Error, FQueuedPupils[Index]);
     };
     return writer;
@@ -431,23 +445,43 @@ void TTableCopy::CheckTransactionLost(const QString& Message)
     FRun.conDst.StartTransaction();
 }
 
+void TTableCopy::RememberInsert(const TInsertBatch::TRow& Row)
+{
+    if (FRun.conDst.InTransaction())
+        FPendingInserts << Row;
+}
+
+void TTableCopy::RememberPost(const TDataSet::TInsertRow& Row)
+{
+    if (FRun.conDst.InTransaction())
+        FPendingPosts << Row;
+}
+
 void TTableCopy::RestoreTransaction(const QString& Message)
 {
     if (!FRun.conDst.TransactionLost())
         return;
     FRun.conDst.StartTransaction();
-    for (const QString& statement : std::as_const(FPendingStatements)) {
-        if (!SQLUpdIns()->ExecuteStatement(statement)) {
-            try {
-                FRun.conDst.Rollback();
-            } catch (const Exception&) {
-                // The transaction is gone either way.
-            }
-            LoseTransaction(Message);
-            FRun.conDst.StartTransaction();
-            return;
-        }
+    bool restored = true;
+    for (const TInsertBatch::TRow& row : std::as_const(FPendingInserts))
+        if (!(restored = SQLUpdIns()->ExecuteStatement(FInsertBatch->SingleInsert(row))))
+            break;
+    try {
+        for (const TDataSet::TInsertRow& row : std::as_const(FPendingPosts))
+            if (restored)
+                FRun.qryDst.WriteInsert(row);
+    } catch (const Exception&) {
+        restored = false;
     }
+    if (restored)
+        return;
+    try {
+        FRun.conDst.Rollback();
+    } catch (const Exception&) {
+        // The transaction is gone either way.
+    }
+    LoseTransaction(Message);
+    FRun.conDst.StartTransaction();
 }
 
 void TTableCopy::PrepareAppend()
@@ -492,30 +526,38 @@ void TTableCopy::MapReference(int Index)
 std::optional<QString> TTableCopy::WriteRow()
 {
     if (FDatasetMode) {
+        TDataSet::TInsertRow posted;
+        if (FDatasetTransactions && FRun.qryDst.State() == dsInsert)
+            posted = FRun.qryDst.PendingInsert();
         try {
             FRun.qryDst.Post();
         } catch (const Exception& E) {
             FRun.qryDst.Cancel();
+            // Written on its own the row would have taken nothing else with it.
+            if (FDatasetTransactions)
+                RestoreTransaction(E.Message());
             return E.Message();
         }
+        if (FDatasetTransactions)
+            RememberPost(posted);
         return std::nullopt;
     }
-    if (SQLUpdIns()->Execute())
+    if (SQLUpdIns()->Execute()) {
+        if (FInsertBatch)
+            RememberInsert({{}, {}, SQLUpdIns()->SQLText()});
         return std::nullopt;
+    }
     const QString error = SQLUpdIns()->ErrorMessage();
     CheckTransactionLost(error);
     return error;
 }
 
-void TTableCopy::CountWritten(const QString& Statement)
+void TTableCopy::CountWritten()
 {
-    if (FRun.conDst.InTransaction()) {
+    if (FRun.conDst.InTransaction())
         ++FPending;
-        if (!Statement.isEmpty())
-            FPendingStatements << Statement;
-    } else {
+    else
         ++FStats.Written;
-    }
 }
 
 void TTableCopy::CommitBuffer(bool StartNext)
@@ -524,7 +566,8 @@ void TTableCopy::CommitBuffer(bool StartNext)
         FRun.conDst.Commit();
         FStats.Written += FPending;
         FPending = 0;
-        FPendingStatements.clear();
+        FPendingInserts.clear();
+        FPendingPosts.clear();
     } catch (const Exception& E) {
         try {
             FRun.conDst.Rollback();
@@ -540,7 +583,8 @@ void TTableCopy::CommitBuffer(bool StartNext)
 void TTableCopy::LoseTransaction(const QString& Message)
 {
     FBufferCount = 0;
-    FPendingStatements.clear();
+    FPendingInserts.clear();
+    FPendingPosts.clear();
     if (FPending == 0)
         return;
     FRun.AddMessage(QStringLiteral("%1: %2 (%3 Zeilen wurden nicht gespeichert)").arg(FTable, Message).arg(FPending));
@@ -578,15 +622,16 @@ TTableCopy::TPupilKeys TTableCopy::CurrentPupil() const
     TPupilKeys pupil;
     if (!FShowErr || FRun.MigType() != mtKladde)
         return pupil;
-    auto value = [&](const QString& Column) -> std::optional<int> {
+    auto value = [&](const TField* Field) -> std::optional<int> {
         try {
-            return FRun.qrySrc.FieldByName(Column).AsInteger();
+            if (Field)
+                return Field->AsInteger();
         } catch (const Exception&) {
-            return std::nullopt;
         }
+        return std::nullopt;
     };
-    pupil.SchuelerID = value(QStringLiteral("Schueler_ID"));
-    pupil.AbschnittID = value(QStringLiteral("Abschnitt_ID"));
+    pupil.SchuelerID = value(FSchuelerIDField);
+    pupil.AbschnittID = value(FAbschnittIDField);
     return pupil;
 }
 

@@ -55,11 +55,12 @@ private:
     void MapReference(int Index);
     // Writes the filled row alone; the database's message when that failed.
     std::optional<QString> WriteRow();
-    // Counts, commits and lists the result of a written row, in source order. Statement, the
-    // row's INSERT, is kept while its transaction is open, for RestoreTransaction.
-    void CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil,
-                     const QString& Statement = QString());
-    void CountWritten(const QString& Statement);
+    // Counts, commits and lists the result of a written row, in source order.
+    void CompleteRow(const std::optional<QString>& Error, const TPupilKeys& Pupil);
+    void CountWritten();
+    // Keep a row written in the open transaction, for RestoreTransaction.
+    void RememberInsert(const TInsertBatch::TRow& Row);
+    void RememberPost(const TDataSet::TInsertRow& Row);
     // Sets up the batch for the table when its rows may be written together.
     void PrepareBatch();
     // Puts the filled row into the batch; false when it has to be written alone.
@@ -76,10 +77,10 @@ private:
     // After a failed write: when the database has rolled the open transaction back, lists its rows
     // as lost and opens the next one.
     void CheckTransactionLost(const QString& Message);
-    // After a failed statement of many rows that the database answered by rolling back the open
-    // transaction: opens the next one and writes the rows of the lost one again, so that the rows
-    // of the statement meet the state they would have met written one by one. When that fails
-    // too, the rows are listed as lost.
+    // After a failed write that the database answered by rolling back the open transaction, where
+    // writing row by row would have lost nothing more (a statement of many rows; a post, which
+    // row by row commits on its own): opens the next transaction and writes the rows of the lost
+    // one again. When that fails too, the rows are listed as lost.
     void RestoreTransaction(const QString& Message);
     void CommitBuffer(bool StartNext);
     // The rows of the open transaction, which the database did not keep: one entry with Message
@@ -109,8 +110,14 @@ private:
     int FBufferCount = 0;
     // Rows written in the open transaction, not yet committed.
     qint64 FPending = 0;
-    // Statement mode with a batch: the INSERTs of those rows.
-    QStringList FPendingStatements;
+    // While rows are written in batches: those rows, as they are written again.
+    QList<TInsertBatch::TRow> FPendingInserts;
+    QList<TDataSet::TInsertRow> FPendingPosts;
+    // Dataset mode writes in transactions of the buffer's size (while rows are written in batches).
+    bool FDatasetTransactions = false;
+    // The source's columns that tell a row's pupil, where it has them.
+    const TField* FSchuelerIDField = nullptr;
+    const TField* FAbschnittIDField = nullptr;
     // Commit the first row written on its own (MySQL, statement mode).
     bool FCommitFirstRow = false;
     // The transaction buffer's size, read when the table starts.

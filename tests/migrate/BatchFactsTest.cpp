@@ -36,8 +36,9 @@ TEST(BatchFacts, SQLiteWritesATableThatRefersToItselfRowByRowAndNamesItsDefaults
     conn.ExecSQL(QStringLiteral("create table Blatt (ID integer primary key, Baum_ID integer references Baum (ID))"));
     EXPECT_FALSE(RowsMayGoTogether(&conn, dbpSQLite, QStringLiteral("Baum"), QString()));
     EXPECT_TRUE(RowsMayGoTogether(&conn, dbpSQLite, QStringLiteral("Blatt"), QString()));
-    EXPECT_EQ(SQLiteColumnsWithDefault(&conn, QStringLiteral("Baum")),
-              QSet<QString>({QStringLiteral("NAME"), QStringLiteral("ZAHL")}));
+    EXPECT_EQ(SQLiteColumnDefaults(&conn, QStringLiteral("Baum")),
+              (QHash<QString, QString>({{QStringLiteral("NAME"), QStringLiteral("'x'")},
+                                        {QStringLiteral("ZAHL"), QStringLiteral("0")}})));
 }
 
 TEST(BatchFacts, AFirebirdConnectionSpeaksUTF8)

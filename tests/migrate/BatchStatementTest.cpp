@@ -14,7 +14,7 @@ TInsertBatch::TRow Row(const QStringList& Columns, const QStringList& Values)
     return {Columns, Values, QString()};
 }
 
-TEST(BatchStatement, AMultiRowInsertGivesALeftOutColumnItsDefaultOrNull)
+TEST(BatchStatement, AMultiRowInsertGivesALeftOutColumnItsDefault)
 {
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort")};
     const QList<TInsertBatch::TRow> rows = {
@@ -23,21 +23,14 @@ TEST(BatchStatement, AMultiRowInsertGivesALeftOutColumnItsDefaultOrNull)
         Row({QStringLiteral("ID"), QStringLiteral("Ort")}, {QStringLiteral("2"), QStringLiteral("'Bonn'")}),
         Row({QStringLiteral("ID")}, {QStringLiteral("3")}),
     };
-    const struct
-    {
-        TDBProviderType Type;
-        const char* Expected;
-    } cases[] = {
-        {dbpMSSQL, "insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,DEFAULT,'Bonn'),(3,DEFAULT,DEFAULT)"},
-        {dbpMySQL, "insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,DEFAULT,'Bonn'),(3,DEFAULT,DEFAULT)"},
-        {dbpSQLite, "insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,NULL,'Bonn'),(3,NULL,NULL)"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TInsertBatch::MultiRowInsert(c.Type, QStringLiteral("T"), columns, rows, 0, 2),
-                  QString::fromUtf8(c.Expected))
-            << c.Expected;
-    EXPECT_EQ(TInsertBatch::MultiRowInsert(dbpMSSQL, QStringLiteral("T"), columns, rows, 1, 1),
-              QStringLiteral("insert into T (ID,Name,Ort) values (2,DEFAULT,'Bonn')"));
+    // SQL Server and MySQL have a keyword for it; SQLite is given the column's constant default,
+    // or NULL where it has none.
+    const QStringList keyword = {QStringLiteral("DEFAULT"), QStringLiteral("DEFAULT"), QStringLiteral("DEFAULT")};
+    EXPECT_EQ(TInsertBatch::MultiRowInsert(QStringLiteral("T"), columns, keyword, rows, 0, 2),
+              QStringLiteral("insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,DEFAULT,'Bonn'),(3,DEFAULT,DEFAULT)"));
+    const QStringList constants = {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("'-'")};
+    EXPECT_EQ(TInsertBatch::MultiRowInsert(QStringLiteral("T"), columns, constants, rows, 1, 2),
+              QStringLiteral("insert into T (ID,Name,Ort) values (2,NULL,'Bonn'),(3,NULL,'-')"));
 }
 
 TEST(BatchStatement, MySQLNamesTheRowItStoppedAt)
@@ -49,18 +42,23 @@ TEST(BatchStatement, MySQLNamesTheRowItStoppedAt)
               2);
 }
 
-TEST(BatchStatement, RowsShareAStatementWhileTheyAgreeOnColumnsOnlyLeavingOutBringsTheDefaultOf)
+TEST(BatchStatement, RowsShareAStatementWhileTheyLeaveOutTheSameColumnsWithoutAConstantDefault)
 {
-    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort")};
-    // SQLite: Ort has a default that only leaving it out gives.
-    TInsertBatch sqlite(dbpSQLite, QStringLiteral("T"), columns, {QStringLiteral("ORT")}, 1 << 20);
-    sqlite.Add(Row({QStringLiteral("ID"), QStringLiteral("Ort")}, {QStringLiteral("1"), QStringLiteral("'Bonn'")}));
-    EXPECT_TRUE(sqlite.Accepts(Row({QStringLiteral("ID"), QStringLiteral("ORT")}, {QStringLiteral("2"), QStringLiteral("'x'")})));
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Ort"),
+                                 QStringLiteral("Seit")};
+    const QHash<QString, QString> defaults = {{QStringLiteral("ORT"), QStringLiteral("'Bonn'")},
+                                              {QStringLiteral("SEIT"), QStringLiteral("CURRENT_DATE")}};
+    TInsertBatch sqlite(dbpSQLite, QStringLiteral("T"), columns, defaults, 1 << 20);
+    sqlite.Add(Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
+    // Leaving out Name (no default) or Ort (a constant) is written as NULL or 'Bonn'; leaving out
+    // Seit only leaving it out does.
+    EXPECT_TRUE(sqlite.Accepts(Row({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Seit")},
+                                   {QStringLiteral("2"), QStringLiteral("'x'"), QStringLiteral("'2021-01-01'")})));
     EXPECT_FALSE(sqlite.Accepts(Row({QStringLiteral("ID")}, {QStringLiteral("3")})));
     EXPECT_EQ(sqlite.MaxRows(), 500);
     // With a keyword for the default any row fits, as long as the statement stays within its bytes.
-    TInsertBatch mysql(dbpMySQL, QStringLiteral("T"), columns, {QStringLiteral("ORT")}, 200);
-    mysql.Add(Row({QStringLiteral("ID"), QStringLiteral("Ort")}, {QStringLiteral("1"), QStringLiteral("'Bonn'")}));
+    TInsertBatch mysql(dbpMySQL, QStringLiteral("T"), columns, {}, 200);
+    mysql.Add(Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
     EXPECT_TRUE(mysql.Accepts(Row({QStringLiteral("ID")}, {QStringLiteral("3")})));
     EXPECT_FALSE(mysql.Accepts(Row({QStringLiteral("ID")}, {QString(100, u'9')})));
     EXPECT_EQ(mysql.MaxRows(), 1000);

@@ -48,6 +48,10 @@ QStringList SourceStatements()
             note = QStringLiteral("'sehr gut'"); // too long
         if (id == 25)
             bem = QStringLiteral("'Müller'"); // not in ASCII
+        if (id % 7 == 0)
+            bem = QStringLiteral("NULL"); // left to the default
+        if (id % 4 == 0 && id != 20)
+            note = QStringLiteral("'  '"); // blank: left to the default
         if (id == 45)
             key = 5; // a key that is there: the last row of all
         statements << QStringLiteral("insert into Noten values (%1, %2, %3, %4, %5)")
@@ -63,22 +67,23 @@ QStringList SourceStatements()
 }
 
 // The destination tables: Alle refuses every row (a required column the source lacks); Noten
-// knows each pupil's subject once. SQLite rolls back the whole transaction at that conflict and
-// checks the length; MariaDB keeps Archiv without transactions; Firebird's database knows ASCII only.
+// knows each pupil's subject once and has defaults for the blank values. SQLite rolls back the
+// whole transaction at that conflict, checks the length and has a default that is no constant;
+// MariaDB keeps Archiv without transactions; Firebird's database knows ASCII only.
 QStringList DestinationStatements(TDataTestDB Kind)
 {
     switch (Kind) {
     case tdbSQLite:
         return {QStringLiteral("create table Noten (ID integer primary key, Schueler_ID integer, Fach varchar(10) not "
-                               "null, Note varchar(2) check (length(Note) <= 2), Bem varchar(40), unique (Schueler_ID, "
-                               "Fach) on conflict rollback)"),
+                               "null, Note varchar(2) default '-' check (length(Note) <= 2), Bem varchar(40) default "
+                               "(lower('OHNE')), unique (Schueler_ID, Fach) on conflict rollback)"),
                 QStringLiteral("create table Alle (ID integer primary key, Wert varchar(10), Pflicht varchar(10) not "
                                "null)"),
                 QStringLiteral("create table Archiv (ID integer primary key, Wert varchar(10))")};
     case tdbMariaDB:
         return {QStringLiteral("create table Noten (ID int primary key, Schueler_ID int, Fach varchar(10) not null, "
-                               "Note varchar(2), Bem varchar(40), unique key UQ_Noten (Schueler_ID, Fach)) "
-                               "engine=InnoDB"),
+                               "Note varchar(2) default '-', Bem varchar(40) default 'ohne', unique key UQ_Noten "
+                               "(Schueler_ID, Fach)) engine=InnoDB"),
                 QStringLiteral("create table Alle (ID int primary key, Wert varchar(10), Pflicht varchar(10) not "
                                "null) engine=InnoDB"),
                 QStringLiteral("create table Archiv (ID int primary key, Wert varchar(10)) engine=MyISAM")};
