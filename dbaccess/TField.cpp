@@ -107,6 +107,9 @@ QDateTime TField::AsDateTime() const
 {
     if (FValue.isNull())
         return {};
+    // The value of a date-time field is held in that form already.
+    if (FDataType == ftDateTime)
+        return FValue.toDateTime();
     QVariant dt;
     if (!ValueConversion::ToCanonical(FValue, ftDateTime, dt))
         ConversionError(QStringLiteral("date and time"));

@@ -58,22 +58,52 @@ QString RegionalTimeSeparator()
     return separator;
 }
 
-QString TwoDigits(int Value)
+// Appends the two last digits of Value.
+void AppendTwoDigits(QString& Text, int Value)
 {
-    const char digits[2] = {char('0' + Value / 10 % 10), char('0' + Value % 10)};
-    return QString::fromLatin1(digits, 2);
+    Text += QChar(u'0' + Value / 10 % 10);
+    Text += QChar(u'0' + Value % 10);
 }
 
-QString DatePart(const QDate& Date, const QString& Separator)
+// Appends the year with four digits at least, then month and day, each after Separator.
+void AppendDatePart(QString& Text, const QDate& Date, QStringView Separator)
 {
-    return QStringLiteral("%1").arg(Date.year(), 4, 10, QLatin1Char('0')) + Separator + TwoDigits(Date.month())
-           + Separator + TwoDigits(Date.day());
+    const int year = Date.year();
+    if (year >= 0 && year <= 9999) {
+        AppendTwoDigits(Text, year / 100);
+        AppendTwoDigits(Text, year);
+    } else {
+        Text += QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    }
+    Text += Separator;
+    AppendTwoDigits(Text, Date.month());
+    Text += Separator;
+    AppendTwoDigits(Text, Date.day());
+}
+
+// Appends hours, minutes and seconds, separated as the regional settings separate them.
+void AppendTimePart(QString& Text, const QTime& Time)
+{
+    const QString sep = RegionalTimeSeparator();
+    AppendTwoDigits(Text, Time.hour());
+    Text += sep;
+    AppendTwoDigits(Text, Time.minute());
+    Text += sep;
+    AppendTwoDigits(Text, Time.second());
+}
+
+QString DatePart(const QDate& Date, QStringView Separator)
+{
+    QString text;
+    AppendDatePart(text, Date, Separator);
+    return text;
 }
 
 QString TimePart(const QTime& Time)
 {
-    const QString sep = RegionalTimeSeparator();
-    return TwoDigits(Time.hour()) + sep + TwoDigits(Time.minute()) + sep + TwoDigits(Time.second());
+    QString text;
+    AppendTimePart(text, Time);
+    return text;
 }
 
 // A date bound counts only when it lies after the value 0.
@@ -105,16 +135,37 @@ QString DateToSQLLiteral(TDBProviderType AProviderType, const QDateTime& AValue)
 {
     const QDateTime value = OrZero(AValue);
     const bool hasTime = value.time() != QTime(0, 0);
-    const QString time = QLatin1Char(' ') + TimePart(value.time());
-    const QString isoDate = DatePart(value.date(), QStringLiteral("-"));
+    // The texts hold digits and separators only: quoting them only adds the quotes.
+    QString text;
+    text.reserve(32);
+    bool withTime = hasTime;
     switch (DBSystem(AProviderType).DateForm) {
     case dlOdbcDate: return DateToAccessLiteral(value);
-    case dlCompactDate: return QuotedStr(DatePart(value.date(), QString()) + (hasTime ? time : QString()));
-    case dlDateOnly: return QuotedStr(isoDate);
-    case dlTimestamp: return QStringLiteral("timestamp ") + QuotedStr(isoDate + time);
-    case dlIsoDate: break;
+    case dlCompactDate:
+        text += u'\'';
+        AppendDatePart(text, value.date(), QStringView());
+        break;
+    case dlDateOnly:
+        text += u'\'';
+        AppendDatePart(text, value.date(), u"-");
+        withTime = false;
+        break;
+    case dlTimestamp:
+        text += QStringLiteral("timestamp '");
+        AppendDatePart(text, value.date(), u"-");
+        withTime = true;
+        break;
+    case dlIsoDate:
+        text += u'\'';
+        AppendDatePart(text, value.date(), u"-");
+        break;
     }
-    return QuotedStr(hasTime ? isoDate + time : isoDate);
+    if (withTime) {
+        text += u' ';
+        AppendTimePart(text, value.time());
+    }
+    text += u'\'';
+    return text;
 }
 
 QString TextToSQLLiteral(TDBProviderType AProviderType, const QString& AValue)

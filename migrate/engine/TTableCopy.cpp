@@ -28,6 +28,30 @@ QLatin1String FormatKey(TDBProviderType Type)
 // The progress maximum assumed when the source rows cannot be counted.
 constexpr qint64 UncountedRows = 1000;
 
+// Whether the field's text is empty once blanks and control characters are trimmed off; numbers,
+// truth values and dates have a text only while they hold a value, so theirs is not made.
+bool IsBlank(const TField& Field)
+{
+    if (Field.IsNull())
+        return true;
+    switch (Field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftByte:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftBoolean: return false;
+    case ftDate: return !Field.Value().toDate().isValid();
+    case ftTime: return !Field.Value().toTime().isValid();
+    case ftDateTime: return !Field.Value().toDateTime().isValid();
+    default: return TrimControl(Field.AsString()).isEmpty();
+    }
+}
+
 } // namespace
 
 TTableCopy::TTableCopy(TMigrationRun& Run, TMigrationFront& Front, const QString& Line)
@@ -368,7 +392,10 @@ int TTableCopy::BatchCapacity() const
     const int most = FInsertBatch ? FInsertBatch->MaxRows() : FBlockBatch ? FBlockBatch->MaxRows() : 1;
     if (FCommitFirstRow)
         return 1;
-    return qBound(1, FBufferSize + 1 - FBufferCount, most);
+    // The rows up to the commit point, in batches of even size.
+    const int room = qMax(1, FBufferSize + 1 - FBufferCount);
+    const int batches = (room + most - 1) / most;
+    return (room + batches - 1) / batches;
 }
 
 void TTableCopy::FlushBatch()
@@ -508,7 +535,7 @@ void TTableCopy::FillRecord()
             continue;
         const TField& field = *src.Fields(i);
         // Blank texts and NULL are left out, so the destination's default applies.
-        if (TrimControl(field.AsString()).isEmpty())
+        if (IsBlank(field))
             continue;
         builder->AddInsField(field);
     }
