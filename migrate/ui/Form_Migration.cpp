@@ -545,7 +545,13 @@ TModalResult TFrm_Migration::MessageDlg(const QString& Text, TMsgDlgType Type, T
 
 void TFrm_Migration::ProcessMessages()
 {
+    // The run asks after every row; a few milliseconds between two passes keep the window
+    // responsive without letting the event queue cost more than the rows themselves.
+    constexpr qint64 EventIntervalMs = 5;
+    if (FLastEvents.isValid() && FLastEvents.elapsed() < EventIntervalMs)
+        return;
     QCoreApplication::processEvents();
+    FLastEvents.start();
 }
 
 int TFrm_Migration::TransactionBufferSize()

@@ -4,6 +4,7 @@
 #include "TRichEdit.h"
 #include "TSelectionControls.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -123,6 +124,8 @@ private:
     bool FBusy = false;
     bool FShown = false;
     bool FAutoStarted = false;
+    // When the event queue was last let through during a run.
+    QElapsedTimer FLastEvents;
 
     QTabWidget* PageControl1;
     QWidget* tsDatenbanken;
