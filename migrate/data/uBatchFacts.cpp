@@ -87,3 +87,23 @@ QString FirebirdConnectionCharset(TUniConnection* Connection)
                                      "where a.MON$ATTACHMENT_ID = current_connection"))
         .toString();
 }
+
+QSet<QString> FirebirdNullableColumns(TUniConnection* Connection, const QString& Table)
+{
+    // An unquoted name stands for its upper case.
+    const QString relation = Table.startsWith(u'"') && Table.endsWith(u'"') && Table.size() > 1
+                                 ? Table.mid(1, Table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                 : Table.toUpper();
+    TUniQuery columns(Connection);
+    columns.SetSQL(QStringLiteral(
+                       "select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+                       "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = %1 and "
+                       "rf.RDB$NULL_FLAG is null and f.RDB$NULL_FLAG is null and rf.RDB$DEFAULT_SOURCE is null and "
+                       "f.RDB$DEFAULT_SOURCE is null and f.RDB$COMPUTED_BLR is null and rf.RDB$IDENTITY_TYPE is null")
+                       .arg(TextToSQLLiteral(dbpFirebird, relation)));
+    columns.Open();
+    QSet<QString> names;
+    for (; !columns.Eof(); columns.Next())
+        names.insert(columns.Fields(0)->AsString());
+    return names;
+}

@@ -3,6 +3,7 @@
 #include "TDBProviderType.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class TUniConnection;
@@ -28,3 +29,8 @@ QHash<QString, QString> SQLiteColumnDefaults(TUniConnection* Connection, const Q
 
 // The character set a Firebird connection speaks ("UTF8"); raises Exception.
 QString FirebirdConnectionCharset(TUniConnection* Connection);
+
+// The columns of a Firebird table, as the server names them, for which an INSERT naming NULL gives
+// what an INSERT leaving them out gives: NULL allowed, no default of their own or of their domain,
+// neither computed nor an identity. Table as an INSERT names it; raises Exception.
+QSet<QString> FirebirdNullableColumns(TUniConnection* Connection, const QString& Table);

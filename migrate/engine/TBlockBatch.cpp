@@ -8,6 +8,30 @@ TBlockBatch::TBlockBatch(const QString& Table, const QHash<QString, QString>& Pa
 {
 }
 
+void TBlockBatch::SetNullableColumns(const QStringList& Columns, const QSet<QString>& Nullable)
+{
+    FColumns = Columns;
+    FNullable = Nullable;
+}
+
+TBlockBatch::TRow TBlockBatch::Padded(TRow Row) const
+{
+    if (FNullable.isEmpty())
+        return Row;
+    TRow padded;
+    int next = 0;
+    for (const QString& column : FColumns) {
+        if (next < Row.Columns.size() && Row.Columns[next] == column) {
+            padded.Columns << column;
+            padded.Values << Row.Values[next++];
+        } else if (FNullable.contains(column)) {
+            padded.Columns << column;
+            padded.Values << QVariant();
+        }
+    }
+    return next == Row.Columns.size() ? padded : Row;
+}
+
 bool TBlockBatch::Accepts(const TRow& Row) const
 {
     if (!FRows.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,14 @@ public:
     // column name; RowBytes, the most bytes the parameters of one row take.
     TBlockBatch(const QString& Table, const QHash<QString, QString>& ParameterTypes, qint64 RowBytes);
 
+    // Columns, the quoted columns of the table in the dataset's order; Nullable, those of them for
+    // which NULL gives what leaving them out gives (no default, NULL allowed). Padded then names
+    // these in every row.
+    void SetNullableColumns(const QStringList& Columns, const QSet<QString>& Nullable);
+    // Row with NULL for each nullable column it leaves out, so that the rows of a table share one
+    // column list and so one block; Row as it is when its columns are not in the table's order.
+    TRow Padded(TRow Row) const;
+
     // Whether Row can join the rows waiting now: one block lists one set of columns, each with a
     // declared type.
     bool Accepts(const TRow& Row) const;
@@ -69,6 +78,8 @@ private:
 
     QString FTable;
     QHash<QString, QString> FParameterTypes;
+    QStringList FColumns;
+    QSet<QString> FNullable;
     int FMaxRows;
     QList<TRow> FRows;
 };

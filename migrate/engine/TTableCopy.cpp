@@ -360,6 +360,17 @@ void TTableCopy::PrepareBlockBatch()
         rowBytes += 8;
     }
     FBlockBatch = std::make_unique<TBlockBatch>(table, types, rowBytes);
+
+    QStringList columns;
+    QSet<QString> nullable;
+    const QSet<QString> nullableNames = FirebirdNullableColumns(&connection, table);
+    for (int i = 0; i < dst.FieldCount(); ++i) {
+        const QString& name = dst.Fields(i)->FieldName();
+        columns << connection.Session().QuoteIdentifier(name);
+        if (nullableNames.contains(name))
+            nullable.insert(columns.last());
+    }
+    FBlockBatch->SetNullableColumns(columns, nullable);
 }
 
 bool TTableCopy::QueueRow()
@@ -373,7 +384,7 @@ bool TTableCopy::QueueRow()
             FlushBatch();
         FInsertBatch->Add(std::move(row));
     } else if (FBlockBatch && FRun.qryDst.State() == dsInsert && !FRun.qryDst.MissingRequiredField()) {
-        TBlockBatch::TRow row = FRun.qryDst.PendingInsert();
+        TBlockBatch::TRow row = FBlockBatch->Padded(FRun.qryDst.PendingInsert());
         FRun.qryDst.Cancel();
         if (!FBlockBatch->Accepts(row))
             FlushBatch();
@@ -595,6 +606,8 @@ void TTableCopy::CommitBuffer(bool StartNext)
         FPending = 0;
         FPendingInserts.clear();
         FPendingPosts.clear();
+        // Blocks are prepared anew in each transaction; those of the last one are of no more use.
+        FPreparedBlocks.clear();
     } catch (const Exception& E) {
         try {
             FRun.conDst.Rollback();

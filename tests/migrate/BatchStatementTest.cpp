@@ -82,4 +82,18 @@ TEST(BatchStatement, AFirebirdBlockGuardsEveryInsertAndNamesTheFirstThatFailed)
     EXPECT_EQ(TBlockBatch(QStringLiteral("T"), {}, 100000).MaxRows(), 1);
 }
 
+TEST(BatchStatement, AFirebirdRowNamesEveryNullableColumnItLeavesOut)
+{
+    TBlockBatch batch(QStringLiteral("T"), {}, 100);
+    batch.SetNullableColumns({QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                             {QStringLiteral("A"), QStringLiteral("C")});
+    const TBlockBatch::TRow padded = batch.Padded({{QStringLiteral("ID"), QStringLiteral("B")}, {1, 2}});
+    EXPECT_EQ(padded.Columns, (QStringList{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C")}));
+    EXPECT_EQ(padded.Values, (QVector<QVariant>{1, QVariant(), 2, QVariant()}));
+    // Columns out of the table's order stay as they are.
+    const TBlockBatch::TRow odd = batch.Padded({{QStringLiteral("B"), QStringLiteral("ID")}, {2, 1}});
+    EXPECT_EQ(odd.Columns, (QStringList{QStringLiteral("B"), QStringLiteral("ID")}));
+}
+
 } // namespace

@@ -27,7 +27,7 @@ QStringList SourceStatements()
         QStringLiteral("create table Schueler (ID integer primary key, Name varchar(30), Vorname varchar(30), "
                        "Klasse varchar(10))"),
         QStringLiteral("create table Noten (ID integer, Schueler_ID integer, Fach varchar(10), Note varchar(10), "
-                       "Bem varchar(40))"),
+                       "Bem varchar(40), Punkte integer, Stufe integer)"),
         QStringLiteral("create table Alle (ID integer, Wert varchar(10))"),
         QStringLiteral("create table Archiv (ID integer, Wert varchar(10))"),
     };
@@ -54,10 +54,13 @@ QStringList SourceStatements()
             note = QStringLiteral("'  '"); // blank: left to the default
         if (id == 45)
             key = 5; // a key that is there: the last row of all
-        statements << QStringLiteral("insert into Noten values (%1, %2, %3, %4, %5)")
+        // Numbers left out now and then: Firebird's rows then name different columns.
+        const QString punkte = id % 3 == 0 ? QStringLiteral("NULL") : QString::number(id);
+        const QString stufe = id % 5 == 0 ? QStringLiteral("NULL") : QString::number(id % 10);
+        statements << QStringLiteral("insert into Noten values (%1, %2, %3, %4, %5, %6, %7)")
                           .arg(key)
                           .arg(id % 5 + 1)
-                          .arg(fach, note, bem);
+                          .arg(fach, note, bem, punkte, stufe);
     }
     for (int id = 1; id <= 12; ++id) {
         statements << QStringLiteral("insert into Alle values (%1, 'W%1')").arg(id);
@@ -69,7 +72,8 @@ QStringList SourceStatements()
 // The destination tables: Alle refuses every row (a required column the source lacks); Noten
 // knows each pupil's subject once and has defaults for the blank values. SQLite rolls back the
 // whole transaction at that conflict, checks the length and has a default that is no constant;
-// MariaDB keeps Archiv without transactions; Firebird's database knows ASCII only.
+// MariaDB keeps Archiv without transactions; Firebird's database knows ASCII only and gives a
+// left-out number a default in one column, NULL in the other.
 QStringList DestinationStatements(TDataTestDB Kind)
 {
     switch (Kind) {
@@ -89,8 +93,8 @@ QStringList DestinationStatements(TDataTestDB Kind)
                 QStringLiteral("create table Archiv (ID int primary key, Wert varchar(10)) engine=MyISAM")};
     case tdbFirebird:
         return {QStringLiteral("create table Noten (ID integer not null primary key, Schueler_ID integer, Fach "
-                               "varchar(10) not null, Note varchar(2), Bem varchar(40), constraint UQ_Noten unique "
-                               "(Schueler_ID, Fach))"),
+                               "varchar(10) not null, Note varchar(2), Bem varchar(40), Punkte integer default 7, "
+                               "Stufe integer, constraint UQ_Noten unique (Schueler_ID, Fach))"),
                 QStringLiteral("create table Alle (ID integer not null primary key, Wert varchar(10), Pflicht "
                                "varchar(10) not null)"),
                 QStringLiteral("create table Archiv (ID integer not null primary key, Wert varchar(10))")};
