@@ -160,18 +160,37 @@ QString TSQLUpdIns::FieldLiteral(const TField& afield) const
     return QString();
 }
 
-bool TSQLUpdIns::RunStatement(const QString& Statement, qint64& Rows)
+namespace {
+
+// Runs Statement through the transaction handler; false with Message when it fails.
+bool RunThroughHandler(const QString& Statement, qint64& Rows, QString& Message)
 {
-    FSQLText = Statement;
     TTransactionHandler* handler = TransactionHandler();
     if (!handler) {
-        FErrMsg = QStringLiteral("Es ist keine Transaktionsverwaltung für SQL-Befehle eingerichtet");
+        Message = QStringLiteral("Es ist keine Transaktionsverwaltung für SQL-Befehle eingerichtet");
         return false;
     }
     if (handler->DoExecute(Statement, Rows))
         return true;
-    FErrMsg = handler->MessageText();
+    Message = handler->MessageText();
     return false;
+}
+
+} // namespace
+
+bool TSQLUpdIns::RunStatement(const QString& Statement, qint64& Rows)
+{
+    FSQLText = Statement;
+    return RunThroughHandler(Statement, Rows, FErrMsg);
+}
+
+std::optional<QString> TSQLUpdIns::ExecuteThroughHandler(const QString& Statement)
+{
+    qint64 rows = 0;
+    QString message;
+    if (RunThroughHandler(Statement, rows, message))
+        return std::nullopt;
+    return message;
 }
 
 QString TSQLUpdIns::InsertStatementOf(const QString& Table, const QStringList& Columns, const QStringList& Values)

@@ -3,6 +3,7 @@
 #include "uKladdeConnector.h"
 
 #include <memory>
+#include <optional>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -45,6 +46,10 @@ public:
     // Runs Statement as Execute runs its statements (the collected columns stay); false with
     // ErrorMessage set when it failed.
     bool ExecuteStatement(const QString& Statement);
+    // Runs Statement through the transaction handler as ExecuteStatement does; the handler's
+    // message when it fails. Touches no builder, so it may run on another thread while nothing
+    // else uses the handler or its connection.
+    static std::optional<QString> ExecuteThroughHandler(const QString& Statement);
     QString TableName() const { return FTableName; }
     void SetTableName(const QString& Value) { FTableName = Value; }
     // The identifier column that gets GetNewID on INSERT; empty for none.

@@ -138,14 +138,40 @@ void TInsertBatch::WriteRange(const TWriter& Writer, int First, int Last)
         WriteAlone(Writer, First);
         return;
     }
-    const std::optional<QString> error = Writer.Execute(MultiRowInsert(FTable, FColumns, FAbsent, FRows, First, Last));
-    if (!error) {
+    SettleRange(Writer, First, Last, Writer.Execute(MultiRowInsert(FTable, FColumns, FAbsent, FRows, First, Last)));
+}
+
+QString TInsertBatch::WholeStatement() const
+{
+    return MultiRowInsert(FTable, FColumns, FAbsent, FRows, 0, Count() - 1);
+}
+
+void TInsertBatch::WriteFirst(const TWriter& Writer, int Rows)
+{
+    Rows = qMin(Rows, Count());
+    WriteRange(Writer, 0, Rows - 1);
+    for (int r = 0; r < Rows; ++r)
+        FBytes -= BytesOf(FRows[r]);
+    FRows.remove(0, Rows);
+}
+
+void TInsertBatch::WriteAfter(const TWriter& Writer, const std::optional<QString>& WholeResult)
+{
+    if (!FRows.isEmpty())
+        SettleRange(Writer, 0, Count() - 1, WholeResult);
+    FRows.clear();
+    FBytes = 0;
+}
+
+void TInsertBatch::SettleRange(const TWriter& Writer, int First, int Last, const std::optional<QString>& Error)
+{
+    if (!Error) {
         for (int r = First; r <= Last; ++r)
             Writer.Done(r, std::nullopt);
         return;
     }
-    Writer.AfterFailure(*error, Last - First + 1);
-    if (const int failed = FailedRowOfMessage(*error); FType == dbpMySQL && failed > 0 && First + failed - 1 <= Last) {
+    Writer.AfterFailure(*Error, Last - First + 1);
+    if (const int failed = FailedRowOfMessage(*Error); FType == dbpMySQL && failed > 0 && First + failed - 1 <= Last) {
         // MySQL went through the rows in order up to this one.
         const int row = First + failed - 1;
         WriteRange(Writer, First, row - 1);

@@ -68,6 +68,13 @@ public:
 
     // Writes the waiting rows and empties the batch.
     void Write(const TWriter& Writer);
+    // The statement of all waiting rows together (at least two). Reads the rows only, so it may
+    // run on another thread while nothing changes the batch.
+    QString WholeStatement() const;
+    // Write, where WholeStatement has run already with WholeResult.
+    void WriteAfter(const TWriter& Writer, const std::optional<QString>& WholeResult);
+    // Writes the first Rows waiting rows (counted from 0 in Done) and keeps the others waiting.
+    void WriteFirst(const TWriter& Writer, int Rows);
     // The row's own INSERT, the statement that writes it alone.
     QString SingleInsert(const TRow& Row) const;
 
@@ -82,6 +89,8 @@ private:
     // The most bytes the values of Row take in the statement.
     qint64 BytesOf(const TRow& Row) const;
     void WriteRange(const TWriter& Writer, int First, int Last);
+    // The rows First..Last after their statement together gave Error.
+    void SettleRange(const TWriter& Writer, int First, int Last, const std::optional<QString>& Error);
     void WriteAlone(const TWriter& Writer, int Index);
 
     TDBProviderType FType;

@@ -15,6 +15,7 @@
 #include "uSQLUpdIns_Unidac.h"
 #include "uTransactionHandler_UniDAC.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -285,6 +286,12 @@ void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKe
 
 void TTableCopy::PrepareBatch()
 {
+    // A statement still in flight (the table before ended by an exception) uses its batch.
+    if (FFlyingResult.valid())
+        FFlyingResult.wait();
+    FFlyingResult = {};
+    FFlyingBatch.reset();
+    FFlyingPupils.clear();
     FInsertBatch.reset();
     FBlockBatch.reset();
     FDatasetTransactions = false;
@@ -314,11 +321,13 @@ void TTableCopy::PrepareBatch()
         if (type == dbpMSSQL)
             // A failed statement then takes back only itself, not the open transaction.
             dst->ExecSQL(QStringLiteral("SET XACT_ABORT OFF"));
-        FInsertBatch =
-            std::make_unique<TInsertBatch>(type, FTable, columns, defaults, MaxBatchStatementBytes(dst, type));
+        const qint64 maxBytes = MaxBatchStatementBytes(dst, type);
+        FInsertBatch = std::make_unique<TInsertBatch>(type, FTable, columns, defaults, maxBytes);
+        FFlyingBatch = std::make_unique<TInsertBatch>(type, FTable, columns, defaults, maxBytes);
     } catch (const Exception&) {
         // Row by row, as always.
         FInsertBatch.reset();
+        FFlyingBatch.reset();
         FBlockBatch.reset();
     }
 }
@@ -381,7 +390,7 @@ bool TTableCopy::QueueRow()
             return false;
         TInsertBatch::TRow row{builder->InsertColumns(), builder->InsertValues(), QString()};
         if (!FInsertBatch->Accepts(row))
-            FlushBatch();
+            SendBatch();
         FInsertBatch->Add(std::move(row));
     } else if (FBlockBatch && FRun.qryDst.State() == dsInsert && !FRun.qryDst.MissingRequiredField()) {
         TBlockBatch::TRow row = FBlockBatch->Padded(FRun.qryDst.PendingInsert());
@@ -394,7 +403,7 @@ bool TTableCopy::QueueRow()
     }
     FQueuedPupils.append(CurrentPupil());
     if (FQueuedPupils.size() >= BatchCapacity())
-        FlushBatch();
+        SendBatch();
     return true;
 }
 
@@ -403,19 +412,66 @@ int TTableCopy::BatchCapacity() const
     const int most = FInsertBatch ? FInsertBatch->MaxRows() : FBlockBatch ? FBlockBatch->MaxRows() : 1;
     if (FCommitFirstRow)
         return 1;
-    // The rows up to the commit point, in batches of even size.
-    const int room = qMax(1, FBufferSize + 1 - FBufferCount);
+    // The rows up to the commit point, in batches of even size. The rows in flight count as
+    // written; where they reach the commit point, the batch starts the next transaction.
+    int written = FBufferCount + (FFlyingResult.valid() ? FFlyingBatch->Count() : 0);
+    if (written > FBufferSize)
+        written = 0;
+    const int room = qMax(1, FBufferSize + 1 - written);
     const int batches = (room + most - 1) / most;
     return (room + batches - 1) / batches;
 }
 
 void TTableCopy::FlushBatch()
 {
+    SettleFlight();
+    KeepBatchWithinCommitPoint();
     if (FInsertBatch && FInsertBatch->Count() > 0)
         FInsertBatch->Write(StatementWriter());
     if (FBlockBatch && FBlockBatch->Count() > 0)
         FBlockBatch->Write(BlockWriter());
     FQueuedPupils.clear();
+}
+
+void TTableCopy::SendBatch()
+{
+    SettleFlight();
+    KeepBatchWithinCommitPoint();
+    if (!FInsertBatch || FInsertBatch->Count() < 2) {
+        FlushBatch();
+        return;
+    }
+    std::swap(FInsertBatch, FFlyingBatch);
+    std::swap(FQueuedPupils, FFlyingPupils);
+    const TInsertBatch* batch = FFlyingBatch.get();
+    FFlyingResult = std::async(std::launch::async,
+                               [batch] { return TSQLUpdIns::ExecuteThroughHandler(batch->WholeStatement()); });
+}
+
+void TTableCopy::KeepBatchWithinCommitPoint()
+{
+    if (!FInsertBatch)
+        return;
+    for (int room; FInsertBatch->Count() > (room = FBufferSize + 1 - FBufferCount);) {
+        FInsertBatch->WriteFirst(StatementWriter(), room);
+        FQueuedPupils.remove(0, room);
+    }
+}
+
+void TTableCopy::SettleFlight()
+{
+    if (!FFlyingResult.valid())
+        return;
+    const std::optional<QString> result = FFlyingResult.get();
+    // The rows in flight are the batch's own while they are settled.
+    std::swap(FInsertBatch, FFlyingBatch);
+    std::swap(FQueuedPupils, FFlyingPupils);
+    const auto back = qScopeGuard([this] {
+        std::swap(FInsertBatch, FFlyingBatch);
+        std::swap(FQueuedPupils, FFlyingPupils);
+        FFlyingPupils.clear();
+    });
+    FInsertBatch->WriteAfter(StatementWriter(), result);
 }
 
 TInsertBatch::TWriter TTableCopy::StatementWriter()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,8 +68,16 @@ private:
     bool QueueRow();
     // The most rows the batch may take before it is written: it ends at the next commit point.
     int BatchCapacity() const;
-    // Writes the rows waiting in the batch.
+    // Writes the rows waiting in the batch, and before them those in flight.
     void FlushBatch();
+    // Settles the rows in flight and starts the statement of the waiting ones on a thread of its
+    // own, so that the next rows are read while the destination writes these.
+    void SendBatch();
+    // Waits for the statement in flight and settles its rows.
+    void SettleFlight();
+    // Rows in flight that failed put the commit point later than the waiting batch assumed: the
+    // waiting rows up to it are written first, in a statement of their own.
+    void KeepBatchWithinCommitPoint();
     TInsertBatch::TWriter StatementWriter();
     TBlockBatch::TWriter BlockWriter();
     // Sets up the Firebird block batch: the parameter of each destination column declared as the
@@ -128,4 +137,9 @@ private:
     QList<TPupilKeys> FQueuedPupils;
     // Firebird blocks, prepared once each.
     QHash<QString, std::shared_ptr<TPreparedStatement>> FPreparedBlocks;
+    // The rows whose statement runs while the batch fills, their pupils and the statement's
+    // result. Nothing else uses the destination's connection while the statement runs.
+    std::unique_ptr<TInsertBatch> FFlyingBatch;
+    QList<TPupilKeys> FFlyingPupils;
+    std::future<std::optional<QString>> FFlyingResult;
 };

@@ -110,6 +110,8 @@ struct TRunResult
     QStringList IdentifierMap;
     int ExitCode = -1;
     QStringList Rows;
+    // The rows of Noten committed, as another connection sees them while the rows are written.
+    QStringList Committed;
 };
 
 class BatchEquivalence : public TRunTest, public ::testing::WithParamInterface<TDataTestDB>
@@ -137,6 +139,14 @@ protected:
         FRun->LoadTableList();
         FRun->SetBatchWrites(Batched);
         TRunResult result;
+        std::unique_ptr<TUniConnection> reader = Destination.Open();
+        FFront->OnProcessMessages = [&] {
+            if (FFront->CurrentTable != QLatin1String("Noten"))
+                return;
+            const QString count = QueryRows(*reader, QStringLiteral("select count(*) from Noten")).value(0);
+            if (result.Committed.isEmpty() || result.Committed.last() != count)
+                result.Committed << count;
+        };
         Migrate(Source, Destination);
         result.Errors = FRun->ErrorList();
         for (const TTableStats& t : FRun->Stats().Tables)
@@ -184,6 +194,10 @@ TEST_P(BatchEquivalence, BatchedAndRowByRowLeaveTheSameDestinationErrorListAndEx
     EXPECT_EQ(actual.IdentifierMap, expected.IdentifierMap);
     EXPECT_EQ(actual.ExitCode, expected.ExitCode);
     EXPECT_EQ(actual.Rows, expected.Rows);
+    // Batches commit where row by row commits (seen a batch later, as the next one is read).
+    for (const QString& count : actual.Committed)
+        EXPECT_TRUE(expected.Committed.contains(count))
+            << S(count) << " not among " << S(expected.Committed.join(u' '));
     // The reference itself: rows were refused, every row of Alle among them.
     EXPECT_EQ(expected.ExitCode, 1);
     EXPECT_TRUE(expected.Stats.contains(QStringLiteral("Alle: read 12, written 0, listed 0, unlisted 12")))

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 qint64 Count(TUniConnection& Conn, const QString& Table)
@@ -148,20 +150,29 @@ TEST_F(RunSteps, CancellingFinishesTheCurrentRowKeepsWhatWasWrittenAndCopiesNoFu
 
 TEST_F(RunSteps, WithBufferSizeOneACommitFollowsEverySecondRow)
 {
-    MakeDatabases(6);
-    KLADDE_ASSERT_DATABASE(FDestination);
-    UseTableList({QStringLiteral("T;#;+;ID;#;")});
-    FFront->BufferSize = 1;
-    std::unique_ptr<TUniConnection> reader = FDestination.Open();
-    QList<qint64> visible;
-    FFront->OnProcessMessages = [&] {
-        if (FFront->CurrentTable == QLatin1String("T"))
-            visible << Count(*reader, QStringLiteral("T"));
-    };
-    Migrate(FSource, FDestination);
+    for (const bool batched : {false, true}) {
+        MakeDatabases(6);
+        KLADDE_ASSERT_DATABASE(FDestination);
+        UseTableList({QStringLiteral("T;#;+;ID;#;")});
+        FFront->BufferSize = 1;
+        FRun->SetBatchWrites(batched);
+        std::unique_ptr<TUniConnection> reader = FDestination.Open();
+        QList<qint64> visible;
+        FFront->OnProcessMessages = [&] {
+            if (FFront->CurrentTable == QLatin1String("T"))
+                visible << Count(*reader, QStringLiteral("T"));
+        };
+        Migrate(FSource, FDestination);
+        visible << Count(*reader, QStringLiteral("T"));
 
-    EXPECT_EQ(visible, QList<qint64>({0, 2, 2, 4, 4, 6}));
-    EXPECT_EQ(Count(*reader, QStringLiteral("T")), 6);
+        if (batched) {
+            // A batch is written while the next rows are read: the same commits, a batch later.
+            visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
+            EXPECT_EQ(visible, QList<qint64>({0, 2, 4, 6}));
+        } else {
+            EXPECT_EQ(visible, QList<qint64>({0, 2, 2, 4, 4, 6, 6}));
+        }
+    }
 }
 
 TEST_F(RunSteps, UnattendedRunsWithoutQuestionsSavesTheErrorListAndKeepsTheWindowOpen)
