@@ -9,6 +9,8 @@
 #include <QSqlResult>
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace {
 
 bool IsTrue(const QString& Value)
@@ -16,10 +18,21 @@ bool IsTrue(const QString& Value)
     return Value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
 }
 
+// The library counts its memory under one mutex that every connection shares: a source read on
+// one thread and a destination written on another would wait on each other at every allocation.
+// The count can only be switched off before the library starts, that is before a first
+// connection opens; later the call changes nothing.
+void SwitchOffMemoryCount()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 TSQLiteSession::TSQLiteSession(const TConnectionSettings& Settings) : TQtSqlSession(QStringLiteral("QSQLITE"))
 {
+    SwitchOffMemoryCount();
     const QString provider = Settings.ProviderName;
     if (!Settings.Options.ProviderValue(provider, QStringLiteral("EncryptionKey")).isEmpty())
         throw EUniError(QStringLiteral("Encrypted SQLite databases are not supported: %1").arg(Settings.Database));
@@ -44,6 +57,7 @@ TSQLiteSession::TSQLiteSession(const TConnectionSettings& Settings) : TQtSqlSess
 
 TSQLiteSession::TSQLiteSession(const TReadOnlyFile& File) : TQtSqlSession(QStringLiteral("QSQLITE"))
 {
+    SwitchOffMemoryCount();
     FReadOnly = true;
     Database().setDatabaseName(File.Path);
     Database().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
