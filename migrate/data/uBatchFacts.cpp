@@ -32,8 +32,7 @@ qint64 MaxBatchStatementBytes(TUniConnection* Connection, TDBProviderType Type)
     }
 }
 
-bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table,
-                       const QString& Schema)
+bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table, const QString& Schema)
 {
     try {
         switch (Type) {
@@ -95,12 +94,12 @@ QSet<QString> FirebirdNullableColumns(TUniConnection* Connection, const QString&
                                  ? Table.mid(1, Table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
                                  : Table.toUpper();
     TUniQuery columns(Connection);
-    columns.SetSQL(QStringLiteral(
-                       "select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+    columns.SetSQL(
+        QStringLiteral("select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
                        "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = %1 and "
                        "rf.RDB$NULL_FLAG is null and f.RDB$NULL_FLAG is null and rf.RDB$DEFAULT_SOURCE is null and "
                        "f.RDB$DEFAULT_SOURCE is null and f.RDB$COMPUTED_BLR is null and rf.RDB$IDENTITY_TYPE is null")
-                       .arg(TextToSQLLiteral(dbpFirebird, relation)));
+            .arg(TextToSQLLiteral(dbpFirebird, relation)));
     columns.Open();
     QSet<QString> names;
     for (; !columns.Eof(); columns.Next())

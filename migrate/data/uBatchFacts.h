@@ -19,8 +19,7 @@ qint64 MaxBatchStatementBytes(TUniConnection* Connection, TDBProviderType Type);
 // transactions (a failed statement of many rows keeps the rows before the error there), nor into
 // an SQLite or SQL Server table with a foreign key to itself (there a row may refer to a later row
 // of the same statement, which written alone it could not). Schema is SQL Server's schema.
-bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table,
-                       const QString& Schema);
+bool RowsMayGoTogether(TUniConnection* Connection, TDBProviderType Type, const QString& Table, const QString& Schema);
 
 // The defaults of the columns of an SQLite table that have one, as the table's definition
 // writes them, by column name in upper case: SQLite gives the default only to a column an INSERT

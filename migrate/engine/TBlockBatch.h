@@ -70,8 +70,7 @@ public:
 
     // The block inserting Rows rows of the quoted Columns into Table, the parameters declared as
     // Types (one per column), those of row r, column c at position r * Columns.size() + c.
-    static QString BlockStatement(const QString& Table, const QStringList& Columns, const QStringList& Types,
-                                  int Rows);
+    static QString BlockStatement(const QString& Table, const QStringList& Columns, const QStringList& Types, int Rows);
 
 private:
     void WriteAlone(const TWriter& Writer, int Index);

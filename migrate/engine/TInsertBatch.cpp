@@ -12,7 +12,8 @@ namespace {
 bool IsConstantDefault(const QString& Default)
 {
     static const QRegularExpression constant(
-        QStringLiteral(R"(^(NULL|TRUE|FALSE|[-+]?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?|'([^']|'')*'|[xX]'[0-9A-Fa-f]*')$)"),
+        QStringLiteral(
+            R"(^(NULL|TRUE|FALSE|[-+]?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?|'([^']|'')*'|[xX]'[0-9A-Fa-f]*')$)"),
         QRegularExpression::CaseInsensitiveOption);
     return constant.match(Default).hasMatch();
 }

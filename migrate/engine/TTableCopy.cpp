@@ -309,8 +309,7 @@ void TTableCopy::PrepareBatch()
                 PrepareBlockBatch();
             return;
         }
-        if (DBSystem(type).MaxRowsPerInsert == 0
-            || !RowsMayGoTogether(dst, type, FTable, FRun.DstConnector().Schema()))
+        if (DBSystem(type).MaxRowsPerInsert == 0 || !RowsMayGoTogether(dst, type, FTable, FRun.DstConnector().Schema()))
             return;
         QStringList columns;
         for (int i = 0; i < FRun.qrySrc.FieldCount(); ++i)
@@ -444,8 +443,8 @@ void TTableCopy::SendBatch()
     std::swap(FInsertBatch, FFlyingBatch);
     std::swap(FQueuedPupils, FFlyingPupils);
     const TInsertBatch* batch = FFlyingBatch.get();
-    FFlyingResult = std::async(std::launch::async,
-                               [batch] { return TSQLUpdIns::ExecuteThroughHandler(batch->WholeStatement()); });
+    FFlyingResult =
+        std::async(std::launch::async, [batch] { return TSQLUpdIns::ExecuteThroughHandler(batch->WholeStatement()); });
 }
 
 void TTableCopy::KeepBatchWithinCommitPoint()

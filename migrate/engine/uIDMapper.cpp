@@ -51,7 +51,10 @@ QStringList TIDMapper::Entries() const
 {
     QStringList entries;
     for (const auto& info : FIDMapData)
-        entries << QStringLiteral("%1: %2 -> %3").arg(FTableNames[info->TableIndex()]).arg(info->SrcID()).arg(info->DstID());
+        entries << QStringLiteral("%1: %2 -> %3")
+                       .arg(FTableNames[info->TableIndex()])
+                       .arg(info->SrcID())
+                       .arg(info->DstID());
     return entries;
 }
 

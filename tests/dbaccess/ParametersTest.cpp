@@ -15,11 +15,14 @@ TEST(Parameters, NamesAreFoundOutsideQuotesAndCommentsAndBecomeMarkers)
         const char* Parsed;
         QStringList Occurrences;
     } cases[] = {
-        {"select * from T where ID=:ID and Name=:name or ID=:id", "select * from T where ID=? and Name=? or ID=?",
+        {"select * from T where ID=:ID and Name=:name or ID=:id",
+         "select * from T where ID=? and Name=? or ID=?",
          {"ID", "name", "id"}},
         {"insert into T values ('12:30:00', 'it''s :x', \"a:b\", [c:d], `e:f`)",
-         "insert into T values ('12:30:00', 'it''s :x', \"a:b\", [c:d], `e:f`)", {}},
-        {"select a::int, x:y from T -- :kommentar\n where b=:B", "select a::int, x:y from T -- :kommentar\n where b=?",
+         "insert into T values ('12:30:00', 'it''s :x', \"a:b\", [c:d], `e:f`)",
+         {}},
+        {"select a::int, x:y from T -- :kommentar\n where b=:B",
+         "select a::int, x:y from T -- :kommentar\n where b=?",
          {"B"}},
         {":Erster, 'offen :x", "?, 'offen :x", {"Erster"}},
     };

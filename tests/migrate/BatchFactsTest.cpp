@@ -37,8 +37,8 @@ TEST(BatchFacts, SQLiteWritesATableThatRefersToItselfRowByRowAndNamesItsDefaults
     EXPECT_FALSE(RowsMayGoTogether(&conn, dbpSQLite, QStringLiteral("Baum"), QString()));
     EXPECT_TRUE(RowsMayGoTogether(&conn, dbpSQLite, QStringLiteral("Blatt"), QString()));
     EXPECT_EQ(SQLiteColumnDefaults(&conn, QStringLiteral("Baum")),
-              (QHash<QString, QString>({{QStringLiteral("NAME"), QStringLiteral("'x'")},
-                                        {QStringLiteral("ZAHL"), QStringLiteral("0")}})));
+              (QHash<QString, QString>(
+                  {{QStringLiteral("NAME"), QStringLiteral("'x'")}, {QStringLiteral("ZAHL"), QStringLiteral("0")}})));
 }
 
 TEST(BatchFacts, AFirebirdConnectionSpeaksUTF8)

@@ -26,8 +26,9 @@ TEST(BatchStatement, AMultiRowInsertGivesALeftOutColumnItsDefault)
     // SQL Server and MySQL have a keyword for it; SQLite is given the column's constant default,
     // or NULL where it has none.
     const QStringList keyword = {QStringLiteral("DEFAULT"), QStringLiteral("DEFAULT"), QStringLiteral("DEFAULT")};
-    EXPECT_EQ(TInsertBatch::MultiRowInsert(QStringLiteral("T"), columns, keyword, rows, 0, 2),
-              QStringLiteral("insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,DEFAULT,'Bonn'),(3,DEFAULT,DEFAULT)"));
+    EXPECT_EQ(
+        TInsertBatch::MultiRowInsert(QStringLiteral("T"), columns, keyword, rows, 0, 2),
+        QStringLiteral("insert into T (ID,Name,Ort) values (1,'Anna','Köln'),(2,DEFAULT,'Bonn'),(3,DEFAULT,DEFAULT)"));
     const QStringList constants = {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("'-'")};
     EXPECT_EQ(TInsertBatch::MultiRowInsert(QStringLiteral("T"), columns, constants, rows, 1, 2),
               QStringLiteral("insert into T (ID,Name,Ort) values (2,NULL,'Bonn'),(3,NULL,'-')"));
@@ -49,7 +50,8 @@ TEST(BatchStatement, RowsShareAStatementWhileTheyLeaveOutTheSameColumnsWithoutAC
     const QHash<QString, QString> defaults = {{QStringLiteral("ORT"), QStringLiteral("'Bonn'")},
                                               {QStringLiteral("SEIT"), QStringLiteral("CURRENT_DATE")}};
     TInsertBatch sqlite(dbpSQLite, QStringLiteral("T"), columns, defaults, 1 << 20);
-    sqlite.Add(Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
+    sqlite.Add(
+        Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
     // Leaving out Name (no default) or Ort (a constant) is written as NULL or 'Bonn'; leaving out
     // Seit only leaving it out does.
     EXPECT_TRUE(sqlite.Accepts(Row({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Seit")},
@@ -58,7 +60,8 @@ TEST(BatchStatement, RowsShareAStatementWhileTheyLeaveOutTheSameColumnsWithoutAC
     EXPECT_EQ(sqlite.MaxRows(), 500);
     // With a keyword for the default any row fits, as long as the statement stays within its bytes.
     TInsertBatch mysql(dbpMySQL, QStringLiteral("T"), columns, {}, 200);
-    mysql.Add(Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
+    mysql.Add(
+        Row({QStringLiteral("ID"), QStringLiteral("Seit")}, {QStringLiteral("1"), QStringLiteral("'2020-01-01'")}));
     EXPECT_TRUE(mysql.Accepts(Row({QStringLiteral("ID")}, {QStringLiteral("3")})));
     EXPECT_FALSE(mysql.Accepts(Row({QStringLiteral("ID")}, {QString(100, u'9')})));
     EXPECT_EQ(mysql.MaxRows(), 1000);
@@ -69,13 +72,14 @@ TEST(BatchStatement, AFirebirdBlockGuardsEveryInsertAndNamesTheFirstThatFailed)
     const QString block = TBlockBatch::BlockStatement(
         QStringLiteral("T"), {QStringLiteral("\"ID\""), QStringLiteral("\"NAME\"")},
         {QStringLiteral("type of column T.\"ID\""), QStringLiteral("varchar(10) character set UTF8")}, 2);
-    EXPECT_EQ(block, QStringLiteral("execute block (P0_0 type of column T.\"ID\" = ?,P0_1 varchar(10) character set "
-                                    "UTF8 = ?,P1_0 type of column T.\"ID\" = ?,P1_1 varchar(10) character set UTF8 = ?) "
-                                    "returns (FAILED integer) as begin FAILED = 0; "
-                                    "begin insert into T (\"ID\",\"NAME\") values (:P0_0,:P0_1); "
-                                    "when any do begin FAILED = 1; suspend; exit; end end "
-                                    "begin insert into T (\"ID\",\"NAME\") values (:P1_0,:P1_1); "
-                                    "when any do begin FAILED = 2; suspend; exit; end end suspend; end"));
+    EXPECT_EQ(block,
+              QStringLiteral("execute block (P0_0 type of column T.\"ID\" = ?,P0_1 varchar(10) character set "
+                             "UTF8 = ?,P1_0 type of column T.\"ID\" = ?,P1_1 varchar(10) character set UTF8 = ?) "
+                             "returns (FAILED integer) as begin FAILED = 0; "
+                             "begin insert into T (\"ID\",\"NAME\") values (:P0_0,:P0_1); "
+                             "when any do begin FAILED = 1; suspend; exit; end end "
+                             "begin insert into T (\"ID\",\"NAME\") values (:P1_0,:P1_1); "
+                             "when any do begin FAILED = 2; suspend; exit; end end suspend; end"));
     // A block holds what the server's 64 KB of parameters and 255 inserts allow.
     EXPECT_EQ(TBlockBatch(QStringLiteral("T"), {}, 100).MaxRows(), 255);
     EXPECT_EQ(TBlockBatch(QStringLiteral("T"), {}, 1000).MaxRows(), 60);
@@ -88,8 +92,8 @@ TEST(BatchStatement, AFirebirdRowNamesEveryNullableColumnItLeavesOut)
     batch.SetNullableColumns({QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                              {QStringLiteral("A"), QStringLiteral("C")});
     const TBlockBatch::TRow padded = batch.Padded({{QStringLiteral("ID"), QStringLiteral("B")}, {1, 2}});
-    EXPECT_EQ(padded.Columns, (QStringList{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"),
-                                           QStringLiteral("C")}));
+    EXPECT_EQ(padded.Columns,
+              (QStringList{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(padded.Values, (QVector<QVariant>{1, QVariant(), 2, QVariant()}));
     // Columns out of the table's order stay as they are.
     const TBlockBatch::TRow odd = batch.Padded({{QStringLiteral("B"), QStringLiteral("ID")}, {2, 1}});

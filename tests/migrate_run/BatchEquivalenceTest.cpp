@@ -119,8 +119,8 @@ class BatchEquivalence : public TRunTest, public ::testing::WithParamInterface<T
 protected:
     TTestDatabase Destination()
     {
-        TTestDatabase db = GetParam() == tdbFirebird ? FirebirdDatabase(QStringLiteral("ASCII"))
-                                                     : EmptyDatabase(GetParam());
+        TTestDatabase db =
+            GetParam() == tdbFirebird ? FirebirdDatabase(QStringLiteral("ASCII")) : EmptyDatabase(GetParam());
         if (db.ConfigFile.isEmpty())
             return db;
         std::unique_ptr<TUniConnection> conn = db.Open();
@@ -183,8 +183,8 @@ TEST_P(BatchEquivalence, BatchedAndRowByRowLeaveTheSameDestinationErrorListAndEx
     KLADDE_ASSERT_DATABASE(batched);
     const TTestDatabase rowByRow = Destination();
     KLADDE_ASSERT_DATABASE(rowByRow);
-    UseTableList({QStringLiteral("Noten;#;+;ID;#;"), QStringLiteral("Alle;#;-;ID;#;"),
-                  QStringLiteral("Archiv;#;+;ID;#;")});
+    UseTableList(
+        {QStringLiteral("Noten;#;+;ID;#;"), QStringLiteral("Alle;#;-;ID;#;"), QStringLiteral("Archiv;#;+;ID;#;")});
 
     const TRunResult expected = Run(source, rowByRow, false);
     const TRunResult actual = Run(source, batched, true);
@@ -213,8 +213,8 @@ TEST_P(BatchEquivalence, RefusedRowsOfASchoolAreListedWithTheSamePupilsBothWays)
     const TTestDatabase source = SampleDatabase(tdbSQLite, 10);
     KLADDE_ASSERT_DATABASE(source);
     auto destination = [&] {
-        TTestDatabase db = GetParam() == tdbFirebird ? FirebirdDatabase(QStringLiteral("ASCII"))
-                                                     : EmptyDatabase(GetParam());
+        TTestDatabase db =
+            GetParam() == tdbFirebird ? FirebirdDatabase(QStringLiteral("ASCII")) : EmptyDatabase(GetParam());
         if (db.ConfigFile.isEmpty())
             return db;
         UpdateSchema(db);

@@ -161,9 +161,9 @@ double LoadMySQL(TUniConnection& Destination, const QList<TTableRows>& Tables, c
     const unsigned int localInfile = 1;
     mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(mysql, Destination.Server().toUtf8().constData(), Destination.Username().toUtf8().constData(),
-                            Destination.Password().toUtf8().constData(), Destination.Database().toUtf8().constData(),
-                            unsigned(Destination.Port()), nullptr, 0))
+    if (!mysql_real_connect(mysql, Destination.Server().toUtf8().constData(),
+                            Destination.Username().toUtf8().constData(), Destination.Password().toUtf8().constData(),
+                            Destination.Database().toUtf8().constData(), unsigned(Destination.Port()), nullptr, 0))
         throw EUniError(QString::fromUtf8(mysql_error(mysql)));
     QElapsedTimer clock;
     clock.start();
@@ -171,10 +171,11 @@ double LoadMySQL(TUniConnection& Destination, const QList<TTableRows>& Tables, c
         QStringList columns;
         for (const QString& column : Tables[t].Columns)
             columns << QuoteIdentifier(dbpMySQL, column);
-        const QByteArray sql = QStringLiteral("load data local infile '%1' into table %2 character set utf8mb4 "
-                                              "fields terminated by '\\t' escaped by '\\\\' lines terminated by '\\n' (%3)")
-                                   .arg(files[t], Tables[t].Table, columns.join(u','))
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("load data local infile '%1' into table %2 character set utf8mb4 "
+                           "fields terminated by '\\t' escaped by '\\\\' lines terminated by '\\n' (%3)")
+                .arg(files[t], Tables[t].Table, columns.join(u','))
+                .toUtf8();
         if (mysql_real_query(mysql, sql.constData(), sql.size()) != 0)
             throw EUniError(QString::fromUtf8(mysql_error(mysql)));
     }

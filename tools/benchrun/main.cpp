@@ -11,13 +11,13 @@
 //       brings an empty database to the current schema (for a sample generated into it).
 
 #include "BulkLimit.h"
+#include "dmodProviders.h"
 #include "Exception.h"
 #include "HeadlessRun.h"
 #include "Platform.h"
 #include "TCommandLine.h"
 #include "TTableStats.h"
 #include "TUniConnection.h"
-#include "dmodProviders.h"
 #include "uDBUpdater.h"
 #include "uKladdeConnector.h"
 #include "uTableList.h"
