@@ -18,9 +18,10 @@
 // failed row is then written alone, as the dataset posts it, for the database's own message, and
 // the next block starts after it. Each parameter is declared as the server describes the
 // parameter of the row's own post for that column (the column's type; texts in the connection's
-// character set), so the server converts every value exactly as it converts it there. A block the server refuses as a whole (a value that does not fit its parameter fails
-// before the block runs) keeps none of its rows; its rows are tried again in halves, down to
-// single rows. GUI thread only.
+// character set), so the server converts every value exactly as it converts it there. A block
+// the server refuses as a whole (a value that does not fit its parameter fails before the block
+// runs) keeps none of its rows; its rows are tried again in halves, down to single rows. GUI
+// thread only.
 class TBlockBatch
 {
 public:

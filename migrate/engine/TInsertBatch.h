@@ -19,7 +19,7 @@
 // it; otherwise the rows are halved. A row written alone runs its own INSERT unchanged, and its
 // result is the row's result. So every row ends as it would have ended written alone after the
 // rows before it. Where the database rolls back the whole transaction after a failed statement,
-// its user restores the transaction before the rows go on. GUI thread only.
+// its user restores the transaction before the rows go on. One thread at a time uses a batch.
 class TInsertBatch
 {
 public:
