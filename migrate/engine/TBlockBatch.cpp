@@ -3,8 +3,8 @@
 #include <algorithm>
 
 TBlockBatch::TBlockBatch(const QString& Table, const QHash<QString, QString>& ParameterTypes, qint64 RowBytes)
-    : FTable(Table), FParameterTypes(ParameterTypes),
-      FMaxRows(int(std::clamp<qint64>(ParameterBytes / qMax<qint64>(RowBytes, 1), 1, MostRowsPerBlock)))
+    : TBatchRows(int(std::clamp<qint64>(ParameterBytes / qMax<qint64>(RowBytes, 1), 1, MostRowsPerBlock))),
+      FTable(Table), FParameterTypes(ParameterTypes)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBatchRows.h"
 #include "TDataSet.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@
 // the server refuses as a whole (a value that does not fit its parameter fails before the block
 // runs) keeps none of its rows; its rows are tried again in halves, down to single rows. GUI
 // thread only.
-class TBlockBatch
+class TBlockBatch : public TBatchRows<TDataSet::TInsertRow>
 {
 public:
     using TRow = TDataSet::TInsertRow;
@@ -61,10 +62,6 @@ public:
     // declared type.
     bool Accepts(const TRow& Row) const;
     void Add(TRow Row);
-    int Count() const { return int(FRows.size()); }
-    const TRow& Row(int Index) const { return FRows[Index]; }
-    // The most rows one block takes.
-    int MaxRows() const { return FMaxRows; }
 
     // Writes the waiting rows and empties the batch.
     void Write(const TWriter& Writer);
@@ -80,6 +77,4 @@ private:
     QHash<QString, QString> FParameterTypes;
     QStringList FColumns;
     QSet<QString> FNullable;
-    int FMaxRows;
-    QList<TRow> FRows;
 };

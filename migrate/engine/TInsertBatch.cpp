@@ -22,7 +22,7 @@ bool IsConstantDefault(const QString& Default)
 
 TInsertBatch::TInsertBatch(TDBProviderType Type, const QString& Table, const QStringList& Columns,
                            const QHash<QString, QString>& Defaults, qint64 MaxBytes)
-    : FType(Type), FTable(Table), FColumns(Columns), FMaxRows(DBSystem(Type).MaxRowsPerInsert), FMaxBytes(MaxBytes)
+    : TBatchRows(DBSystem(Type).MaxRowsPerInsert), FType(Type), FTable(Table), FColumns(Columns), FMaxBytes(MaxBytes)
 {
     const QString keyword = DBSystem(Type).DefaultValueKeyword;
     for (const QString& column : Columns) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBatchRows.h"
 #include "TDBProviderType.h"
 
 #include <QHash>
@@ -11,6 +12,15 @@
 #include <functional>
 #include <optional>
 
+// One row of statement mode: its columns and SQL values as the statement builder collected them;
+// Statement, the row's own INSERT where it is not the plain INSERT of these.
+struct TInsertBatchRow
+{
+    QStringList Columns;
+    QStringList Values;
+    QString Statement;
+};
+
 // Rows of statement mode written together: one INSERT lists the literal values of many rows, the
 // same values each row's own INSERT holds. A statement of many rows only proves that all of them
 // succeed. When it fails none of its rows stays (the database takes the statement back as a
@@ -20,17 +30,10 @@
 // result is the row's result. So every row ends as it would have ended written alone after the
 // rows before it. Where the database rolls back the whole transaction after a failed statement,
 // its user restores the transaction before the rows go on. One thread at a time uses a batch.
-class TInsertBatch
+class TInsertBatch : public TBatchRows<TInsertBatchRow>
 {
 public:
-    // One row: its columns and SQL values as the statement builder collected them; Statement, the
-    // row's own INSERT where it is not the plain INSERT of these.
-    struct TRow
-    {
-        QStringList Columns;
-        QStringList Values;
-        QString Statement;
-    };
+    using TRow = TInsertBatchRow;
 
     // What writing the batch asks of its user.
     struct TWriter
@@ -61,10 +64,6 @@ public:
     // the columns whose default is no constant, and the statement stays within MaxBytes.
     bool Accepts(const TRow& Row) const;
     void Add(TRow Row);
-    int Count() const { return int(FRows.size()); }
-    const TRow& Row(int Index) const { return FRows[Index]; }
-    // The most rows one statement takes.
-    int MaxRows() const { return FMaxRows; }
 
     // Writes the waiting rows and empties the batch.
     void Write(const TWriter& Writer);
@@ -100,8 +99,6 @@ private:
     QStringList FAbsent;
     // The columns (upper case) whose default no text in a statement can give.
     QSet<QString> FKeptApart;
-    int FMaxRows;
     qint64 FMaxBytes;
-    QList<TRow> FRows;
     qint64 FBytes = 0;
 };

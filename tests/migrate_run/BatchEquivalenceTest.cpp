@@ -114,6 +114,15 @@ struct TRunResult
     QStringList Committed;
 };
 
+void ExpectSameResult(const TRunResult& Actual, const TRunResult& Expected)
+{
+    EXPECT_EQ(Actual.Errors, Expected.Errors);
+    EXPECT_EQ(Actual.Stats, Expected.Stats);
+    EXPECT_EQ(Actual.IdentifierMap, Expected.IdentifierMap);
+    EXPECT_EQ(Actual.ExitCode, Expected.ExitCode);
+    EXPECT_EQ(Actual.Rows, Expected.Rows);
+}
+
 class BatchEquivalence : public TRunTest, public ::testing::WithParamInterface<TDataTestDB>
 {
 protected:
@@ -189,11 +198,7 @@ TEST_P(BatchEquivalence, BatchedAndRowByRowLeaveTheSameDestinationErrorListAndEx
     const TRunResult expected = Run(source, rowByRow, false);
     const TRunResult actual = Run(source, batched, true);
 
-    EXPECT_EQ(actual.Errors, expected.Errors);
-    EXPECT_EQ(actual.Stats, expected.Stats);
-    EXPECT_EQ(actual.IdentifierMap, expected.IdentifierMap);
-    EXPECT_EQ(actual.ExitCode, expected.ExitCode);
-    EXPECT_EQ(actual.Rows, expected.Rows);
+    ExpectSameResult(actual, expected);
     // Batches commit where row by row commits (seen a batch later, as the next one is read).
     for (const QString& count : actual.Committed)
         EXPECT_TRUE(expected.Committed.contains(count))
@@ -233,11 +238,7 @@ TEST_P(BatchEquivalence, RefusedRowsOfASchoolAreListedWithTheSamePupilsBothWays)
     const TRunResult expected = Run(source, rowByRow, false);
     const TRunResult actual = Run(source, batched, true);
 
-    EXPECT_EQ(actual.Errors, expected.Errors);
-    EXPECT_EQ(actual.Stats, expected.Stats);
-    EXPECT_EQ(actual.IdentifierMap, expected.IdentifierMap);
-    EXPECT_EQ(actual.ExitCode, expected.ExitCode);
-    EXPECT_EQ(actual.Rows, expected.Rows);
+    ExpectSameResult(actual, expected);
     // Rows are listed with their pupil, and marks with the pupil's year and section.
     EXPECT_FALSE(expected.Errors.filter(QRegularExpression(QStringLiteral("^Name: .*, Klasse: [^,]*$"))).isEmpty());
     EXPECT_FALSE(expected.Errors.filter(QRegularExpression(QStringLiteral("^Name: .*, Jahr: \\d+, Abschnitt: \\d+$")))
