@@ -112,10 +112,7 @@ int TInsertBatch::FailedRowOfMessage(const QString& Message)
 
 void TInsertBatch::Write(const TWriter& Writer)
 {
-    if (!FRows.isEmpty())
-        WriteRange(Writer, 0, int(FRows.size()) - 1);
-    FRows.clear();
-    FBytes = 0;
+    WriteFirst(Writer, Count());
 }
 
 QString TInsertBatch::SingleInsert(const TRow& Row) const

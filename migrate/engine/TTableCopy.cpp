@@ -286,17 +286,6 @@ void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKe
 
 void TTableCopy::PrepareBatch()
 {
-    // A statement still in flight (the table before ended by an exception) uses its batch.
-    if (FFlyingResult.valid())
-        FFlyingResult.wait();
-    FFlyingResult = {};
-    FFlyingBatch.reset();
-    FFlyingPupils.clear();
-    FInsertBatch.reset();
-    FBlockBatch.reset();
-    FDatasetTransactions = false;
-    FQueuedPupils.clear();
-    FPreparedBlocks.clear();
     if (!FRun.BatchWrites())
         return;
     TUniConnection* dst = &FRun.conDst;
@@ -337,11 +326,17 @@ void TTableCopy::PrepareBlockBatch()
     TUniConnection& connection = FRun.conDst;
     const QString charset = FirebirdConnectionCharset(&connection);
     const QString table = dst.InsertTable();
+    const QSet<QString> nullableNames = FirebirdNullableColumns(&connection, table);
     QHash<QString, QString> types;
+    QStringList columns;
+    QSet<QString> nullable;
     qint64 rowBytes = 0;
     for (int i = 0; i < dst.FieldCount(); ++i) {
         const TField& field = *dst.Fields(i);
         const QString column = connection.Session().QuoteIdentifier(field.FieldName());
+        columns << column;
+        if (nullableNames.contains(field.FieldName()))
+            nullable.insert(column);
         // Texts travel in the connection's character set, up to four bytes a letter.
         switch (field.DataType()) {
         case ftString:
@@ -368,16 +363,6 @@ void TTableCopy::PrepareBlockBatch()
         rowBytes += 8;
     }
     FBlockBatch = std::make_unique<TBlockBatch>(table, types, rowBytes);
-
-    QStringList columns;
-    QSet<QString> nullable;
-    const QSet<QString> nullableNames = FirebirdNullableColumns(&connection, table);
-    for (int i = 0; i < dst.FieldCount(); ++i) {
-        const QString& name = dst.Fields(i)->FieldName();
-        columns << connection.Session().QuoteIdentifier(name);
-        if (nullableNames.contains(name))
-            nullable.insert(columns.last());
-    }
     FBlockBatch->SetNullableColumns(columns, nullable);
 }
 
@@ -476,12 +461,7 @@ void TTableCopy::SettleFlight()
 TInsertBatch::TWriter TTableCopy::StatementWriter()
 {
     TInsertBatch::TWriter writer;
-    writer.Execute = [](const QString& Statement) -> std::optional<QString> {
-        TSQLUpdIns* builder = SQLUpdIns();
-        if (builder->ExecuteStatement(Statement))
-            return std::nullopt;
-        return builder->ErrorMessage();
-    };
+    writer.Execute = TSQLUpdIns::ExecuteThroughHandler;
     writer.AfterFailure = [this](const QString& Message, int Rows) {
         if (Rows > 1)
             RestoreTransaction(Message);
