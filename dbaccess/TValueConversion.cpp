@@ -12,8 +12,55 @@ QDateTime PlainDateTime(const QDate& Date, const QTime& Time)
     return QDateTime(Date, Time, Qt::UTC);
 }
 
+namespace {
+
+// The value of the Count digits at Text[From], -1 where one of them is no digit.
+int DigitsAt(const QString& Text, int From, int Count)
+{
+    int value = 0;
+    for (int i = From; i < From + Count; ++i) {
+        const char16_t c = Text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The form databases give most often, "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", read without the
+// general pattern; false where Text has another form.
+bool ParseCommonDateTime(const QString& Text, QDateTime& Out)
+{
+    const qsizetype length = Text.size();
+    if (length != 10 && length != 19)
+        return false;
+    if (Text[4] != u'-' || Text[7] != u'-')
+        return false;
+    const int year = DigitsAt(Text, 0, 4), month = DigitsAt(Text, 5, 2), day = DigitsAt(Text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return false;
+    int hour = 0, minute = 0, second = 0;
+    if (length == 19) {
+        if ((Text[10] != u' ' && Text[10] != u'T') || Text[13] != u':' || Text[16] != u':')
+            return false;
+        hour = DigitsAt(Text, 11, 2), minute = DigitsAt(Text, 14, 2), second = DigitsAt(Text, 17, 2);
+        if (hour < 0 || minute < 0 || second < 0)
+            return false;
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    Out = PlainDateTime(date, time);
+    return true;
+}
+
+} // namespace
+
 bool ParseDateTime(const QString& Text, QDateTime& Out)
 {
+    if (ParseCommonDateTime(Text, Out))
+        return true;
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*$)"));
     const auto m = pattern.match(Text);
@@ -84,6 +131,13 @@ bool ToWhole(const QVariant& Raw, qlonglong& Out)
     case QMetaType::ULongLong:
         Out = qlonglong(Raw.toULongLong());
         return Raw.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort: Out = Raw.toLongLong(); return true;
     default: {
         bool ok = false;
         Out = Raw.toString().trimmed().toLongLong(&ok);
