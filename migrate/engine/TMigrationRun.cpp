@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "TDBSystem.h"
 #include "TMigrationFront.h"
+#include "TRunSummary.h"
 #include "TSourceRepairs.h"
 #include "TTableCopy.h"
 #include "uSameDatabase.h"
@@ -175,6 +176,7 @@ bool TMigrationRun::TestConnections(const QString& SrcFile, const QString& DstFi
 void TMigrationRun::RunMigration()
 {
     FStats = TRunStats();
+    FRepairs->ClearCounts();
     FTimer.start();
     // An error that ends the run where it stands leaves it marked as failed.
     struct TFailedUnlessFinished
@@ -297,6 +299,15 @@ void TMigrationRun::PrepareCopy()
     TransactionHandler()->SetActive(false);
 }
 
+qint64 TMigrationRun::RowsWrittenBefore(const QString& Table) const
+{
+    qint64 rows = 0;
+    for (const TTableStats& table : FStats.Tables)
+        if (table.TableName.compare(Table, Qt::CaseInsensitive) == 0)
+            rows += table.Written;
+    return rows;
+}
+
 void TMigrationRun::CopyTables()
 {
     for (const QString& line : std::as_const(fTblList)) {
@@ -318,6 +329,16 @@ void TMigrationRun::SaveErrorLog()
     FFront.ShowErrorList(slMsg);
 }
 
+QStringList TMigrationRun::AccountingLines() const
+{
+    TRunStats stats = FStats;
+    stats.Outcome = fAborted ? roCancelled : roFinished;
+    stats.Repairs = FRepairs->Counts();
+    QStringList lines = AccountingText(stats).split(u'\n');
+    lines.removeLast();
+    return QStringList{QString()} + lines;
+}
+
 void TMigrationRun::EndRun()
 {
     FFront.SetRunning(false);
@@ -326,7 +347,7 @@ void TMigrationRun::EndRun()
         if (FAuto)
             SaveErrorLog();
         else
-            FFront.ShowErrorList(slMsg);
+            FFront.ShowErrorList(slMsg + AccountingLines());
     }
     // The copy is over: what follows commits by itself, so that the destination script's changes
     // are kept when the program ends.
@@ -349,5 +370,6 @@ void TMigrationRun::EndRun()
 void TMigrationRun::Finish(TRunOutcome Outcome)
 {
     FStats.Outcome = Outcome;
+    FStats.Repairs = FRepairs->Counts();
     FStats.Seconds = double(FTimer.nsecsElapsed()) / 1e9;
 }

@@ -103,6 +103,10 @@ public:
     void AddMessage(const QString& Text);
     // Counts one more row error and shows the count.
     void CountRowError();
+    // The rows the table lines copied so far wrote into Table (any letter case).
+    qint64 RowsWrittenBefore(const QString& Table) const;
+    // The accounting of the run as it ends, for the error list: an empty line, then its lines.
+    QStringList AccountingLines() const;
 
     // The files the run uses, in AppFolder.
     QString UpdaterDatabasePath() const;

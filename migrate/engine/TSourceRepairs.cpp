@@ -14,24 +14,37 @@
 #include "uTransactionHandler_UniDAC.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
 
 // An Access database compares texts without regard to letter case: these statements give each
 // teacher and class reference the letter case of the key it matches, which the other systems need.
-const char* const AccessLetterCaseRepairs[] = {
-    "update Versetzung, K_Lehrer set Versetzung.KlassenlehrerKrz=K_Lehrer.Kuerzel where "
-    "Versetzung.KlassenlehrerKrz is not null and K_Lehrer.Kuerzel=Versetzung.KlassenlehrerKrz",
-    "update SchuelerLernabschnittsdaten, K_Lehrer set SchuelerLernabschnittsdaten.Klassenlehrer=K_Lehrer.Kuerzel "
-    "where SchuelerLernabschnittsdaten.Klassenlehrer is not null and "
-    "K_Lehrer.Kuerzel=SchuelerLernabschnittsdaten.Klassenlehrer",
-    "update SchuelerLeistungsdaten, K_Lehrer set SchuelerLeistungsdaten.Fachlehrer=K_Lehrer.Kuerzel where "
-    "SchuelerLeistungsdaten.Fachlehrer is not null and K_Lehrer.Kuerzel=SchuelerLeistungsdaten.Fachlehrer",
-    "update Schueler, Versetzung set Schueler.Klasse=Versetzung.Klasse where Schueler.Klasse is not null and "
-    "Versetzung.Klasse=Schueler.Klasse",
-    "update SchuelerLernabschnittsdaten, Versetzung set SchuelerLernabschnittsdaten.Klasse=Versetzung.Klasse "
-    "where SchuelerLernabschnittsdaten.Klasse is not null and Versetzung.Klasse=SchuelerLernabschnittsdaten.Klasse",
+struct TRepairStatement
+{
+    const char* What;
+    const char* Sql;
+};
+
+const TRepairStatement AccessLetterCaseRepairs[] = {
+    {"Versetzung.KlassenlehrerKrz: Schreibweise wie in K_Lehrer",
+     "update Versetzung, K_Lehrer set Versetzung.KlassenlehrerKrz=K_Lehrer.Kuerzel where "
+     "Versetzung.KlassenlehrerKrz is not null and K_Lehrer.Kuerzel=Versetzung.KlassenlehrerKrz"},
+    {"SchuelerLernabschnittsdaten.Klassenlehrer: Schreibweise wie in K_Lehrer",
+     "update SchuelerLernabschnittsdaten, K_Lehrer set SchuelerLernabschnittsdaten.Klassenlehrer=K_Lehrer.Kuerzel "
+     "where SchuelerLernabschnittsdaten.Klassenlehrer is not null and "
+     "K_Lehrer.Kuerzel=SchuelerLernabschnittsdaten.Klassenlehrer"},
+    {"SchuelerLeistungsdaten.Fachlehrer: Schreibweise wie in K_Lehrer",
+     "update SchuelerLeistungsdaten, K_Lehrer set SchuelerLeistungsdaten.Fachlehrer=K_Lehrer.Kuerzel where "
+     "SchuelerLeistungsdaten.Fachlehrer is not null and K_Lehrer.Kuerzel=SchuelerLeistungsdaten.Fachlehrer"},
+    {"Schueler.Klasse: Schreibweise wie in Versetzung",
+     "update Schueler, Versetzung set Schueler.Klasse=Versetzung.Klasse where Schueler.Klasse is not null and "
+     "Versetzung.Klasse=Schueler.Klasse"},
+    {"SchuelerLernabschnittsdaten.Klasse: Schreibweise wie in Versetzung",
+     "update SchuelerLernabschnittsdaten, Versetzung set SchuelerLernabschnittsdaten.Klasse=Versetzung.Klasse "
+     "where SchuelerLernabschnittsdaten.Klasse is not null and "
+     "Versetzung.Klasse=SchuelerLernabschnittsdaten.Klasse"},
 };
 
 const char* const AccessAsdJahrgangRepair =
@@ -80,14 +93,20 @@ TSourceRepairs::TSourceRepairs(TMigrationFront& Front, TUniConnection& Source, T
 {
 }
 
-void TSourceRepairs::ExecSrcSQL(const QString& Statement)
+qint64 TSourceRepairs::ExecSrcSQL(const QString& Statement)
 {
     try {
-        FSource.ExecSQL(Statement);
+        return FSource.ExecSQL(Statement);
     } catch (const Exception& E) {
         if (RunsUnderDebugger())
             FFront.MessageDlg(Statement + QStringLiteral(": ") + E.Message(), mtError, mbOK);
+        return -1;
     }
+}
+
+void TSourceRepairs::Repair(const QString& What, const QString& Statement)
+{
+    FCounts << TRepairCount{What, ExecSrcSQL(Statement)};
 }
 
 bool TSourceRepairs::ExecDstSQL(const QString& Statement)
@@ -106,9 +125,11 @@ void TSourceRepairs::FixZeroKeys(const QString& Table)
 {
     const QString upper = UpperAscii(Table);
     if (upper == QLatin1String("SCHUELERLERNABSCHNITTSDATEN"))
-        ExecSrcSQL(QStringLiteral("UPDATE SchuelerLernabschnittsdaten SET Fachklasse_ID=NULL WHERE Fachklasse_ID=0"));
+        Repair(QStringLiteral("SchuelerLernabschnittsdaten.Fachklasse_ID: 0 durch NULL ersetzt"),
+               QStringLiteral("UPDATE SchuelerLernabschnittsdaten SET Fachklasse_ID=NULL WHERE Fachklasse_ID=0"));
     else if (upper == QLatin1String("SCHUELERLEISTUNGSDATEN"))
-        ExecSrcSQL(QStringLiteral("UPDATE SchuelerLeistungsdaten SET Kurs_ID=NULL WHERE Kurs_ID=0"));
+        Repair(QStringLiteral("SchuelerLeistungsdaten.Kurs_ID: 0 durch NULL ersetzt"),
+               QStringLiteral("UPDATE SchuelerLeistungsdaten SET Kurs_ID=NULL WHERE Kurs_ID=0"));
 }
 
 QString TSourceRepairs::AsdJahrgangRepair()
@@ -127,11 +148,13 @@ void TSourceRepairs::RepairSource(const QString& SourceFormat)
     FFront.Repaint();
     const bool access = SourceFormat == DBSystem(dbpAccess).FormatKey;
     if (access)
-        for (const char* statement : AccessLetterCaseRepairs)
-            ExecSrcSQL(QString::fromLatin1(statement));
-    ExecSrcSQL(access ? QString::fromLatin1(AccessAsdJahrgangRepair) : AsdJahrgangRepair());
-    ExecSrcSQL(QStringLiteral("update SchuelerLernabschnittsdaten set Jahrgang_ID=NULL where Jahrgang_ID not in "
-                              "(select EigeneSchule_Jahrgaenge.ID from EigeneSchule_Jahrgaenge)"));
+        for (const TRepairStatement& repair : AccessLetterCaseRepairs)
+            Repair(QString::fromUtf8(repair.What), QString::fromLatin1(repair.Sql));
+    Repair(QStringLiteral("SchuelerLernabschnittsdaten.ASDJahrgang: wie in EigeneSchule_Jahrgaenge"),
+           access ? QString::fromLatin1(AccessAsdJahrgangRepair) : AsdJahrgangRepair());
+    Repair(QStringLiteral("SchuelerLernabschnittsdaten.Jahrgang_ID: unbekannter Jahrgang durch NULL ersetzt"),
+           QStringLiteral("update SchuelerLernabschnittsdaten set Jahrgang_ID=NULL where Jahrgang_ID not in "
+                          "(select EigeneSchule_Jahrgaenge.ID from EigeneSchule_Jahrgaenge)"));
     FFront.ShowActivity(QStringLiteral("Nicht verwendete Kurse suchen"));
     const TActivityReset reset(FFront, false);
     DeleteUnusedCourses();
@@ -168,9 +191,13 @@ void TSourceRepairs::DeleteUnusedCourses()
         FFront.ProcessMessages();
     }
     query.Close();
+    TRepairCount courses{QStringLiteral("Kurse: nicht verwendete Kurse gelöscht"), 0};
+    TRepairCount teachers{QStringLiteral("KursLehrer: Lehrer der nicht verwendeten Kurse gelöscht"), 0};
+    // The counts stand also when a deletion ends the run with its error.
+    const auto count = qScopeGuard([&] { FCounts << courses << teachers; });
     for (qint64 id : unused) {
-        FSource.ExecSQL(QStringLiteral("delete from KursLehrer where Kurs_ID=%1").arg(id));
-        FSource.ExecSQL(QStringLiteral("delete from Kurse where ID=%1").arg(id));
+        teachers.Rows += FSource.ExecSQL(QStringLiteral("delete from KursLehrer where Kurs_ID=%1").arg(id));
+        courses.Rows += FSource.ExecSQL(QStringLiteral("delete from Kurse where ID=%1").arg(id));
         FFront.ProcessMessages();
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TTableStats.h"
+
+#include <QList>
 #include <QString>
 
 class TKladdeConnector;
@@ -15,9 +18,9 @@ class TSourceRepairs
 public:
     TSourceRepairs(TMigrationFront& Front, TUniConnection& Source, TUniConnection& Destination);
 
-    // Executes Statement on the source; an error is swallowed (shown in debug mode as the
-    // statement, ": " and the message).
-    void ExecSrcSQL(const QString& Statement);
+    // Executes Statement on the source: the rows it changed, -1 on an error, which is swallowed
+    // (shown in debug mode as the statement, ": " and the message).
+    qint64 ExecSrcSQL(const QString& Statement);
     // Executes Statement on the destination; false on an error (shown alone in debug mode).
     bool ExecDstSQL(const QString& Statement);
 
@@ -40,11 +43,18 @@ public:
     // system but Access.
     static QString AsdJahrgangRepair();
 
+    // What each repair of the source since ClearCounts changed, in the order they ran.
+    const QList<TRepairCount>& Counts() const { return FCounts; }
+    void ClearCounts() { FCounts.clear(); }
+
 private:
+    // Runs one repair of the source and keeps its count under What.
+    void Repair(const QString& What, const QString& Statement);
     // The unused courses: steps through the courses and deletes those no mark refers to.
     void DeleteUnusedCourses();
 
     TMigrationFront& FFront;
     TUniConnection& FSource;
     TUniConnection& FDestination;
+    QList<TRepairCount> FCounts;
 };

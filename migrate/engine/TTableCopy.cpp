@@ -8,6 +8,7 @@
 #include "TProviderSession.h"
 #include "TSourceRepairs.h"
 #include "TUniConnection.h"
+#include "TUniQuery.h"
 #include "uBatchFacts.h"
 #include "uDBUtils_Unidac.h"
 #include "uGetDBFormat_Unidac.h"
@@ -76,9 +77,12 @@ void TTableCopy::Execute()
     FIdentity = FLine.IdentityFlag();
     FFront.TableStarted(FStats);
 
-    if (!OpenTables() || FPassedOverBySelection) {
+    const bool opened = OpenTables();
+    if (opened)
+        NameLeftOutColumns();
+    if (!opened || FPassedOverBySelection) {
         FStats.PassedOver = true;
-        FFront.TableFinished(FStats);
+        FinishTable();
         return;
     }
     if (dst == FormatKey(dbpFirebird))
@@ -89,7 +93,7 @@ void TTableCopy::Execute()
     const qint64 rows = CountSourceRows();
     FStats.Expected = rows;
     if (rows == 0) {
-        FFront.TableFinished(FStats);
+        FinishTable();
         return;
     }
     FRun.conDst.SetAutoCommit(FDatasetMode || dst == FormatKey(dbpAccess));
@@ -131,6 +135,36 @@ void TTableCopy::Execute()
     FPreparedBlocks.clear();
     if (FIdentity && dst == FormatKey(dbpMSSQL))
         SwitchIdentityInsert(false);
+    FinishTable();
+}
+
+void TTableCopy::NameLeftOutColumns()
+{
+    const TUniQuery& src = FRun.qrySrc;
+    for (int i = 0; i < src.FieldCount(); ++i)
+        if (const QString& name = src.Fields(i)->FieldName(); !FRun.qryDst.FindField(name))
+            FStats.LeftOutColumns << name;
+}
+
+void TTableCopy::FinishTable()
+{
+    // The destination's own count shows whether every row the run counts as written is there:
+    // a row taken back without a word, or rows the deletion left, make it differ.
+    FStats.DestinationExpected = FRun.RowsWrittenBefore(FTable) + FStats.Written;
+    try {
+        TUniQuery count(&FRun.conDst);
+        count.SetSQL(QStringLiteral("select count(*) as Anzahl from ") + FTable);
+        count.Open();
+        FStats.DestinationRows = count.FieldByName(QStringLiteral("Anzahl")).AsLargeInt();
+    } catch (const Exception&) {
+        // A table the destination lacks was passed over and said so already.
+        FStats.DestinationRows = -1;
+    }
+    if (FStats.CountDiffers())
+        FRun.AddMessage(QStringLiteral("%1: Die Zieldatenbank enthält %2 Zeilen, geschrieben wurden %3")
+                            .arg(FTable)
+                            .arg(FStats.DestinationRows)
+                            .arg(FStats.DestinationExpected));
     FFront.TableFinished(FStats);
 }
 

@@ -92,6 +92,11 @@ private:
     // one again. When that fails too, the rows are listed as lost.
     void RestoreTransaction(const QString& Message);
     void CommitBuffer(bool StartNext);
+    // Lists the source's columns that the destination lacks.
+    void NameLeftOutColumns();
+    // Counts the destination's rows, lists a difference to the rows written, and tells the front
+    // that the table is done.
+    void FinishTable();
     // The rows of the open transaction, which the database did not keep: one entry with Message
     // for them all; they count as failed.
     void LoseTransaction(const QString& Message);

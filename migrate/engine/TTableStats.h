@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the migration run did with one table line: the rows it read from the source, stored in the
 // destination and could not store. Every row read ends up as written or failed once the table is
@@ -24,10 +25,26 @@ struct TTableStats
     bool ReadIncomplete = false;
     // The user cancelled the run before the table's last row was read.
     bool Cancelled = false;
+    // The destination's own count of the table's rows after the copy, -1 when it could not be
+    // counted; and the rows it should hold: those written by this line and by earlier lines of
+    // the same table.
+    qint64 DestinationRows = -1;
+    qint64 DestinationExpected = 0;
+    // The source's columns that the destination lacks; the copy leaves them out.
+    QStringList LeftOutColumns;
 
     qint64 Failed() const { return FailedListed + FailedUnlisted; }
+    // The destination holds another number of rows than the run wrote into it.
+    bool CountDiffers() const { return DestinationRows >= 0 && DestinationRows != DestinationExpected; }
     // Every source row of the table was read and stored.
-    bool Complete() const { return !PassedOver && !ReadIncomplete && !Cancelled && Failed() == 0; }
+    bool Complete() const { return !PassedOver && !ReadIncomplete && !Cancelled && Failed() == 0 && !CountDiffers(); }
+};
+
+// What one repair of the source changed: Rows rows, -1 when its statement failed.
+struct TRepairCount
+{
+    QString What;
+    qint64 Rows = 0;
 };
 
 // How a run ended.
@@ -51,6 +68,8 @@ struct TRunStats
 {
     TRunOutcome Outcome = roNone;
     QList<TTableStats> Tables;
+    // The repairs of the source, in the order they ran.
+    QList<TRepairCount> Repairs;
     // Seconds from the start of the run to its end.
     double Seconds = 0;
 

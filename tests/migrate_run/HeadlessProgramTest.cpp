@@ -4,7 +4,6 @@
 #include "RunTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
-#include "TUniQuery.h"
 #include "Win1252.h"
 
 #include <QDir>
@@ -72,16 +71,19 @@ protected:
     QString FProgram;
 };
 
-// The rows of the summary: table name -> its five columns after the name.
+// The rows of the summary's table, up to its totals: table name -> its six columns after the name.
 QHash<QString, QStringList> SummaryRows(const QString& Out)
 {
     QHash<QString, QStringList> rows;
     const QStringList lines = Out.split(u'\n');
     for (const QString& line : lines.mid(1)) {
         const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-        if (fields.size() < 6)
+        if (fields.size() < 7)
             continue;
-        rows.insert(fields.mid(0, fields.size() - 5).join(u' '), fields.mid(fields.size() - 5));
+        const QString name = fields.mid(0, fields.size() - 6).join(u' ');
+        rows.insert(name, fields.mid(fields.size() - 6));
+        if (name == QLatin1String("Summe"))
+            break;
     }
     return rows;
 }
@@ -90,6 +92,16 @@ TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
 {
     const TTestDatabase source = SampleDatabase(tdbSQLite, 20);
     KLADDE_ASSERT_DATABASE(source);
+    // Two more sections name a year that does not exist; the repairs clear them.
+    std::unique_ptr<TUniConnection> src = source.Open();
+    src->ExecSQL(QStringLiteral("update SchuelerLernabschnittsdaten set Jahrgang_ID=999 where ID in "
+                                "(select ID from SchuelerLernabschnittsdaten order by ID limit 2)"));
+    const qint64 unknownYears = CountRows(*src, QStringLiteral("SchuelerLernabschnittsdaten where Jahrgang_ID not in "
+                                                               "(select ID from EigeneSchule_Jahrgaenge)"));
+    const qint64 unusedCourses = CountRows(
+        *src,
+        QStringLiteral("Kurse where ID not in (select Kurs_ID from SchuelerLeistungsdaten where Kurs_ID is not null)"));
+    src.reset();
     const TTestDatabase destination = EmptyDatabase(tdbSQLite);
     const TRunResult run = RunProgram(Unattended(source, destination));
     ASSERT_EQ(run.ExitCode, 0) << S(run.Err);
@@ -98,8 +110,8 @@ TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines.first().split(u' ', Qt::SkipEmptyParts)
                 == QStringList({QStringLiteral("Tabelle"), QStringLiteral("gelesen"), QStringLiteral("geschrieben"),
-                                QStringLiteral("Fehler_gelistet"), QStringLiteral("Fehler_ungelistet"),
-                                QStringLiteral("Zustand")}))
+                                QStringLiteral("im_Ziel"), QStringLiteral("Fehler_gelistet"),
+                                QStringLiteral("Fehler_ungelistet"), QStringLiteral("Zustand")}))
         << S(lines.first());
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Dauer: \d+\.\d s$)")).match(lines[lines.size() - 2]).hasMatch())
         << S(lines[lines.size() - 2]);
@@ -112,11 +124,24 @@ TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
          {QStringLiteral("Schueler"), QStringLiteral("SchuelerLeistungsdaten"), QStringLiteral("K_Ort")}) {
         const qint64 count = CountRows(*dst, table);
         total += count;
-        EXPECT_EQ(rows.value(table), QStringList({QString::number(count), QString::number(count), QStringLiteral("0"),
-                                                  QStringLiteral("0"), QStringLiteral("vollständig")}))
+        EXPECT_EQ(rows.value(table),
+                  QStringList({QString::number(count), QString::number(count), QString::number(count),
+                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("vollständig")}))
             << S(table);
     }
-    EXPECT_EQ(rows.value(QStringLiteral("Summe")).value(4), QStringLiteral("vollständig"));
+    EXPECT_EQ(rows.value(QStringLiteral("Summe")).value(5), QStringLiteral("vollständig"));
+    // What the repairs of the source changed.
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("\nReparaturen der Quelle:\n  SchuelerLernabschnittsdaten.ASDJahrgang: "
+                                                "wie in EigeneSchule_Jahrgaenge: ")))
+        << S(run.Out);
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral(
+            "\n  SchuelerLernabschnittsdaten.Jahrgang_ID: unbekannter Jahrgang durch NULL ersetzt: %1 Zeilen\n")
+            .arg(unknownYears)))
+        << S(run.Out);
+    EXPECT_TRUE(
+        run.Out.contains(QStringLiteral("\n  Kurse: nicht verwendete Kurse gelöscht: %1 Zeilen\n").arg(unusedCourses)))
+        << S(run.Out);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) << S(run.Err);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("\nSchueler: 20 gelesen, 20 geschrieben, 0 fehlerhaft\n")))
         << S(run.Err);
@@ -138,8 +163,8 @@ TEST_F(HeadlessProgram, FailedRowsExitWithOneAndGoToTheErrorLog)
 
     EXPECT_EQ(run.ExitCode, 1) << S(run.Err);
     EXPECT_EQ(SummaryRows(run.Out).value(QStringLiteral("T")),
-              QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
-                           QStringLiteral("Fehler")}));
+              QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                           QStringLiteral("0"), QStringLiteral("Fehler")}));
     EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: nicht alle Zeilen geschrieben\n"))) << S(run.Out);
     QFile log(FAppFolder + QStringLiteral("/Migrationsfehler.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

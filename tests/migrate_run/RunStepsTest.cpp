@@ -3,6 +3,7 @@
 
 #include "Platform.h"
 #include "RunTestSupport.h"
+#include "TRunSummary.h"
 #include "TUniQuery.h"
 #include "Win1252.h"
 
@@ -87,7 +88,17 @@ TEST_F(RunSteps, ALaterLineThatCannotBeEmptiedIsShownAndItsTablePassedOver)
     ASSERT_NE(TableStats(QStringLiteral("Fehlt")), nullptr);
     EXPECT_TRUE(TableStats(QStringLiteral("Fehlt"))->PassedOver);
     EXPECT_FALSE(FRun->Stats().AllWritten());
-    EXPECT_EQ(FFront->ShownErrorLists, QList<QStringList>({FRun->ErrorList()}));
+    // The error list is shown with the accounting of the run.
+    EXPECT_EQ(FFront->ShownErrorLists,
+              QList<QStringList>(
+                  {FRun->ErrorList()
+                   + QStringList({
+                       QString(),
+                       "Tabelle  gelesen  geschrieben  im_Ziel  Fehler_gelistet  Fehler_ungelistet  Zustand",
+                       "T              5            5        5                0                  0  vollständig",
+                       "Fehlt          0            0        -                0                  0  übergangen",
+                       "Summe          5            5        -                0                  0  Fehler",
+                   })}));
 }
 
 TEST_F(RunSteps, TheQuestionAfterTheDeletionAnsweredNoLeavesTheDestinationEmpty)
@@ -229,6 +240,53 @@ TEST_F(RunSteps, InDebugModeEveryFailedRowIsListedAndTablesThatDoNotOpenAreShown
     EXPECT_EQ(FRun->ErrorList(),
               QStringList({QStringLiteral("SchuelerDatenschutz: CHECK constraint failed: Name <> 'a'")}))
         << "listed although the table's error flag is not \"+\"; the table that did not open is not";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunSteps, TheDestinationsOwnCountIsComparedWithTheRowsWritten)
+{
+    // T loses a row after its insert, U keeps an old row the deletion could not remove, V is on
+    // two lines (the second copy fails on every row and adds none), W has a column the destination
+    // lacks.
+    FSource = DatabaseWith(tdbSQLite, TableWithRows(QStringLiteral("T"), 4) + TableWithRows(QStringLiteral("U"), 3)
+                                          + TableWithRows(QStringLiteral("V"), 2)
+                                          + QStringList({QStringLiteral("create table W (ID integer primary key, "
+                                                                        "Name varchar(20), Alt1 integer, Alt2 text)"),
+                                                         QStringLiteral("insert into W (ID, Name) values (1, 'w')")}));
+    FDestination = DatabaseWith(
+        tdbSQLite, TableWithRows(QStringLiteral("T"), 0) + TableWithRows(QStringLiteral("U"), 0)
+                       + TableWithRows(QStringLiteral("V"), 0) + TableWithRows(QStringLiteral("W"), 0)
+                       + QStringList({QStringLiteral("create trigger Weg after insert on T when new.ID = 2 "
+                                                     "begin delete from T where ID = 2; end"),
+                                      QStringLiteral("insert into U values (99, 'alt')"),
+                                      QStringLiteral("create trigger Bleibt before delete on U when old.ID = 99 "
+                                                     "begin select raise(ignore); end")}));
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("U;#;+;ID;#;"), QStringLiteral("V;#;+;ID;#;"),
+                  QStringLiteral("V;#;-;ID;#;"), QStringLiteral("W;#;+;ID;#;")});
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->ErrorList(),
+              QStringList({QStringLiteral("T: Die Zieldatenbank enthält 3 Zeilen, geschrieben wurden 4"),
+                           QStringLiteral("U: Die Zieldatenbank enthält 4 Zeilen, geschrieben wurden 3")}));
+    EXPECT_EQ(FFront->ShownErrorLists.value(0).mid(3),
+              QStringList({
+                  "Tabelle  gelesen  geschrieben  im_Ziel  Fehler_gelistet  Fehler_ungelistet  Zustand",
+                  "T              4            4        3                0                  0  abweichend",
+                  "U              3            3        4                0                  0  abweichend",
+                  "V              2            2        2                0                  0  vollständig",
+                  "V              2            0        2                0                  2  Fehler",
+                  "W              1            1        1                0                  0  vollständig",
+                  "Summe         12           10       10                0                  2  Fehler",
+                  "Spalten der Quelle, die das Ziel nicht hat (nicht kopiert):",
+                  "  W: Alt1, Alt2",
+              }));
+    EXPECT_EQ(RunExitCode(FRun->Stats()), 1);
+    ASSERT_NE(TableStats(QStringLiteral("T")), nullptr);
+    EXPECT_TRUE(TableStats(QStringLiteral("T"))->CountDiffers());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -160,9 +161,15 @@ TEST_F(MigrationRunWindowTest, RowsThatFailAreListedInTheErrorWindow)
     EXPECT_EQ(Messages(),
               (QStringList{Box(mtWarning, Warning), Box(mtInformation, QStringLiteral("Migration beendet"))}));
     EXPECT_EQ(caption, QStringLiteral("Migrations-Fehler"));
-    EXPECT_EQ(lines, w.Run().ErrorList());
-    ASSERT_EQ(lines.size(), 2);
+    // The error list, then the accounting of the run after an empty line.
+    ASSERT_EQ(w.Run().ErrorList().size(), 2);
+    EXPECT_EQ(lines.mid(0, 2), w.Run().ErrorList());
     EXPECT_EQ(lines[0], QStringLiteral("Extra: NOT NULL constraint failed: Extra.Name"));
+    ASSERT_GT(lines.size(), 4);
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Tabelle "))) << lines[3].toStdString();
+    EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral(R"(^Extra +2 +1 +1 +1 +0 +Fehler$)"))))
+        << lines.join(u'\n').toStdString();
     EXPECT_EQ(w.Find<QLabel>(QStringLiteral("lblErr"))->text(), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Migrationsfehler.log")));
 }

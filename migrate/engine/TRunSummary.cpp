@@ -6,6 +6,8 @@ namespace {
 
 QString TableState(const TTableStats& Table)
 {
+    if (Table.CountDiffers())
+        return QStringLiteral("abweichend");
     if (Table.Cancelled)
         return QStringLiteral("abgebrochen");
     if (Table.PassedOver)
@@ -61,20 +63,25 @@ int RunExitCode(const TRunStats& Stats)
     return ExitCannotStart;
 }
 
-QString RunSummaryText(const TRunStats& Stats)
+QString AccountingText(const TRunStats& Stats)
 {
     const QString nameHeader = QStringLiteral("Tabelle");
     const QString totalName = QStringLiteral("Summe");
     qsizetype nameWidth = qMax(nameHeader.size(), totalName.size());
     for (const TTableStats& table : Stats.Tables)
         nameWidth = qMax(nameWidth, table.TableName.size());
-    const QStringList headers = {QStringLiteral("gelesen"), QStringLiteral("geschrieben"),
+    const QStringList headers = {QStringLiteral("gelesen"), QStringLiteral("geschrieben"), QStringLiteral("im_Ziel"),
                                  QStringLiteral("Fehler_gelistet"), QStringLiteral("Fehler_ungelistet")};
 
-    auto row = [&](const QString& Name, const QList<qint64>& Numbers, const QString& State) {
+    auto row = [&](const QString& Name, const TTableStats& Table, const QString& State) {
+        // A destination that could not be counted shows "-".
+        const QStringList numbers = {QString::number(Table.Read), QString::number(Table.Written),
+                                     Table.DestinationRows < 0 ? QStringLiteral("-")
+                                                               : QString::number(Table.DestinationRows),
+                                     QString::number(Table.FailedListed), QString::number(Table.FailedUnlisted)};
         QString text = Name.leftJustified(nameWidth);
-        for (int i = 0; i < Numbers.size(); ++i)
-            text += QStringLiteral("  ") + QString::number(Numbers[i]).rightJustified(headers[i].size());
+        for (int i = 0; i < numbers.size(); ++i)
+            text += QStringLiteral("  ") + numbers[i].rightJustified(headers[i].size());
         return text + QStringLiteral("  ") + State + u'\n';
     };
     QString text = nameHeader.leftJustified(nameWidth);
@@ -82,10 +89,31 @@ QString RunSummaryText(const TRunStats& Stats)
         text += QStringLiteral("  ") + header;
     text += QStringLiteral("  Zustand\n");
     for (const TTableStats& table : Stats.Tables)
-        text += row(table.TableName, {table.Read, table.Written, table.FailedListed, table.FailedUnlisted},
-                    TableState(table));
-    const TTableStats sum = Stats.Totals();
-    text += row(totalName, {sum.Read, sum.Written, sum.FailedListed, sum.FailedUnlisted}, RunState(Stats));
+        text += row(table.TableName, table, TableState(table));
+    text += row(totalName, Stats.Totals(), RunState(Stats));
+
+    bool leftOut = false;
+    for (const TTableStats& table : Stats.Tables) {
+        if (table.LeftOutColumns.isEmpty())
+            continue;
+        if (!leftOut)
+            text += QStringLiteral("Spalten der Quelle, die das Ziel nicht hat (nicht kopiert):\n");
+        leftOut = true;
+        text += QStringLiteral("  ") + table.TableName + QStringLiteral(": ")
+                + table.LeftOutColumns.join(QStringLiteral(", ")) + u'\n';
+    }
+    if (!Stats.Repairs.isEmpty())
+        text += QStringLiteral("Reparaturen der Quelle:\n");
+    for (const TRepairCount& repair : Stats.Repairs)
+        text += QStringLiteral("  ") + repair.What + QStringLiteral(": ")
+                + (repair.Rows < 0 ? QStringLiteral("fehlgeschlagen") : QStringLiteral("%1 Zeilen").arg(repair.Rows))
+                + u'\n';
+    return text;
+}
+
+QString RunSummaryText(const TRunStats& Stats)
+{
+    QString text = AccountingText(Stats);
     text += QStringLiteral("Dauer: %1 s\n").arg(Stats.Seconds, 0, 'f', 1);
     text += QStringLiteral("Ergebnis: ") + ResultText(Stats) + u'\n';
     return text;
