@@ -37,17 +37,26 @@ TDBProviderType TConnectionFileValues::ProviderTypeOfName() const
 
 TConnectionFileValues ReadConnectionFile(const QString& FileName)
 {
-    const TIniSnapshot ini(FileName);
+    return ReadConnectionFile(TIniSnapshot(FileName));
+}
+
+bool HoldsConnectionSection(const TIniSnapshot& Ini)
+{
+    return Ini.SectionExists(Section);
+}
+
+TConnectionFileValues ReadConnectionFile(const TIniSnapshot& Ini)
+{
     TConnectionFileValues values;
-    values.ProviderName = ini.ReadString(Section, ProviderNameKey, QString()).toUpper();
-    values.ProviderType = ini.ReadString(Section, ProviderTypeKey, QString()).toUpper();
-    values.Database = ini.ReadString(Section, DatabaseKey, QString());
-    values.Server = ini.ReadString(Section, ServerKey, QString());
-    values.Port = ini.ReadString(Section, PortKey, QStringLiteral("0"));
-    values.Username = ini.ReadString(Section, UsernameKey, QString());
-    values.Password = ini.ReadString(Section, PasswordKey, QString());
-    values.Direct = ini.ReadBool(Section, DirectKey, false);
-    values.Schema = ini.ReadString(Section, SchemaKey, QString());
+    values.ProviderName = Ini.ReadString(Section, ProviderNameKey, QString()).toUpper();
+    values.ProviderType = Ini.ReadString(Section, ProviderTypeKey, QString()).toUpper();
+    values.Database = Ini.ReadString(Section, DatabaseKey, QString());
+    values.Server = Ini.ReadString(Section, ServerKey, QString());
+    values.Port = Ini.ReadString(Section, PortKey, QStringLiteral("0"));
+    values.Username = Ini.ReadString(Section, UsernameKey, QString());
+    values.Password = Ini.ReadString(Section, PasswordKey, QString());
+    values.Direct = Ini.ReadBool(Section, DirectKey, false);
+    values.Schema = Ini.ReadString(Section, SchemaKey, QString());
     return values;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TIniSnapshot;
+
 // A connection configuration file (.kdbcfg): the INI section "Kladdeconnection" with the keys
 // ProviderName (the format key), ProviderType (the format the editor showed, "MARIADB" for
 // MySQL), Database, Server, Port, Username, Password (enciphered), Direct (1 or 0) and Schema.
@@ -34,6 +36,10 @@ struct TConnectionFileValues
 
 // Reads the section of FileName once. A missing file, section or key gives the defaults.
 TConnectionFileValues ReadConnectionFile(const QString& FileName);
+// The same from a file read beforehand.
+TConnectionFileValues ReadConnectionFile(const TIniSnapshot& Ini);
+// True when the file holds the section with at least one key.
+bool HoldsConnectionSection(const TIniSnapshot& Ini);
 
 // Replaces the section of FileName (other sections stay) by the keys the system of
 // Values.ProviderName uses: ProviderName and ProviderType always; for a file database Database,

@@ -55,25 +55,32 @@ bool SameName(QStringView A, QStringView B)
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-QString DecodeUtf16Le(const QByteArray& Bytes, qsizetype Offset)
+const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray Utf16LeBom("\xFF\xFE", 2);
+const QByteArray Utf16BeBom("\xFE\xFF", 2);
+
+// Code units of two bytes each, the first the low one (LittleEndian) or the high one.
+QString DecodeUtf16(const QByteArray& Bytes, bool LittleEndian)
 {
     QString text;
-    text.reserve((Bytes.size() - Offset) / 2);
-    for (qsizetype i = Offset; i + 1 < Bytes.size(); i += 2) {
-        const auto low = static_cast<unsigned char>(Bytes[i]);
-        const auto high = static_cast<unsigned char>(Bytes[i + 1]);
-        text.append(QChar(static_cast<char16_t>(low | (high << 8))));
+    text.reserve(Bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(Bytes[i]);
+        const auto second = static_cast<unsigned char>(Bytes[i + 1]);
+        text.append(QChar(static_cast<char16_t>(LittleEndian ? first | (second << 8) : (first << 8) | second)));
     }
     return text;
 }
 
-QByteArray EncodeUtf16Le(const QString& Text)
+QByteArray EncodeUtf16(const QString& Text, bool LittleEndian)
 {
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.reserve(2 + Text.size() * 2);
+    QByteArray bytes;
+    bytes.reserve(Text.size() * 2);
     for (const QChar ch : Text) {
-        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
-        bytes.append(static_cast<char>(ch.unicode() >> 8));
+        const auto low = static_cast<char>(ch.unicode() & 0xFF);
+        const auto high = static_cast<char>(ch.unicode() >> 8);
+        bytes.append(LittleEndian ? low : high);
+        bytes.append(LittleEndian ? high : low);
     }
     return bytes;
 }
@@ -83,8 +90,20 @@ QByteArray EncodeUtf16Le(const QString& Text)
 TIniDocument TIniDocument::FromBytes(const QByteArray& Bytes)
 {
     TIniDocument doc;
-    doc.FUtf16 = Bytes.startsWith("\xFF\xFE");
-    const QString text = doc.FUtf16 ? DecodeUtf16Le(Bytes, 2) : DecodeWin1252(Bytes);
+    QString text;
+    if (Bytes.startsWith(Utf16LeBom)) {
+        doc.FEncoding = TEncoding::Utf16Le;
+        text = DecodeUtf16(Bytes.sliced(Utf16LeBom.size()), true);
+    } else if (Bytes.startsWith(Utf16BeBom)) {
+        doc.FEncoding = TEncoding::Utf16Be;
+        text = DecodeUtf16(Bytes.sliced(Utf16BeBom.size()), false);
+    } else if (Bytes.startsWith(Utf8Bom)) {
+        // Editors write this mark; without it the first line would be no section header.
+        doc.FEncoding = TEncoding::Utf8;
+        text = QString::fromUtf8(Bytes.sliced(Utf8Bom.size()));
+    } else {
+        text = DecodeWin1252(Bytes);
+    }
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -108,7 +127,13 @@ QByteArray TIniDocument::ToBytes() const
     QString text;
     for (const TLine& line : FLines)
         text += line.Text + line.Eol;
-    return FUtf16 ? EncodeUtf16Le(text) : EncodeWin1252(text);
+    switch (FEncoding) {
+    case TEncoding::Utf8: return Utf8Bom + text.toUtf8();
+    case TEncoding::Utf16Le: return Utf16LeBom + EncodeUtf16(text, true);
+    case TEncoding::Utf16Be: return Utf16BeBom + EncodeUtf16(text, false);
+    case TEncoding::Windows1252: break;
+    }
+    return EncodeWin1252(text);
 }
 
 std::optional<QString> TIniDocument::Value(const QString& Section, const QString& Ident) const

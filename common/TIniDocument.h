@@ -17,9 +17,11 @@
 class TIniDocument
 {
 public:
-    // Bytes starting with the UTF-16LE byte-order mark are UTF-16LE, all others Windows-1252.
+    // Bytes starting with a byte-order mark are text of its encoding (UTF-16LE, UTF-16BE, UTF-8),
+    // all others Windows-1252. A last odd byte of UTF-16 is no character and is dropped.
     static TIniDocument FromBytes(const QByteArray& Bytes);
-    // The text in the encoding it was read in (Windows-1252 for a document made from nothing).
+    // The text in the encoding it was read in, with its byte-order mark (Windows-1252 for a
+    // document made from nothing).
     QByteArray ToBytes() const;
 
     // The value of the key with blanks around it removed; nullopt when section or key is missing.
@@ -49,6 +51,8 @@ private:
     int FindKey(int Header, const QString& Ident) const;
     void InsertLine(int Index, const QString& Text);
 
+    enum class TEncoding { Windows1252, Utf8, Utf16Le, Utf16Be };
+
     QList<TLine> FLines;
-    bool FUtf16 = false;
+    TEncoding FEncoding = TEncoding::Windows1252;
 };

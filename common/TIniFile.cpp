@@ -1,10 +1,9 @@
 #include "TIniFile.h"
 
 #include "TIniDocument.h"
+#include "TIniFileBytes.h"
 #include "TIniSnapshot.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 TIniFile::TIniFile(const QString& FileName) : FFileName(FileName)
@@ -71,14 +70,11 @@ void TIniFile::ReplaceSection(const QString& Section, const QList<QPair<QString,
 
 TIniDocument TIniFile::LoadForChange() const
 {
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // A file that is there but cannot be read would be replaced by its new lines alone.
-        if (QFileInfo::exists(FFileName))
-            throw EIniFileException(QStringLiteral("In %1 kann nicht geschrieben werden").arg(FFileName));
-        return TIniDocument::FromBytes(QByteArray());
-    }
-    return TIniDocument::FromBytes(file.readAll());
+    const TIniFileBytes file = TIniFileBytes::ReadFrom(FFileName);
+    // A file that is there but cannot be read would be replaced by its new lines alone.
+    if (file.Status != TIniFileBytes::Read && file.Status != TIniFileBytes::Missing)
+        throw EIniFileException(QStringLiteral("In %1 kann nicht geschrieben werden").arg(FFileName));
+    return TIniDocument::FromBytes(file.Bytes);
 }
 
 void TIniFile::Save(const TIniDocument& Document)

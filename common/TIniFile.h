@@ -12,11 +12,12 @@ class TIniDocument;
 // TIniDocument for how lines are read. Every read reads the file anew and every write rewrites it,
 // so several TIniFile objects on one file always agree.
 //
-// Reading: a missing file, section or key gives Default (with trailing blanks removed). A value is
-// read with blanks around it removed and then one enclosing pair of double or single quotes; at
-// most its first 2047 characters are seen.
-// Writing: a new file is Windows-1252 text with CR LF line ends, a file starting with the UTF-16LE
-// byte-order mark stays UTF-16LE; all lines not written keep their bytes. The new file replaces
+// Reading: a missing file, section or key gives Default (with trailing blanks removed), and so
+// does a file that cannot be read or is larger than TIniFileBytes::MaxSize. A value ends at a NUL
+// character, is read with blanks around it removed and then one enclosing pair of double or single
+// quotes; at most its first 2047 characters are seen.
+// Writing: a new file is Windows-1252 text with CR LF line ends, a file starting with a byte-order
+// mark (UTF-16LE, UTF-16BE, UTF-8) keeps its encoding; all lines not written keep their bytes. The new file replaces
 // the old one only when it was written completely. A failed write throws EIniFileException
 // "In <file name> kann nicht geschrieben werden".
 // Not thread-safe; GUI thread only.

@@ -1,13 +1,19 @@
 #include "TIniSnapshot.h"
 
+#include "TIniFileBytes.h"
 #include "utils.h"
-
-#include <QFile>
 
 namespace {
 
 // The profile functions read into a buffer of 2048 characters, one of them the terminating NUL.
 constexpr qsizetype MaxValueLength = 2047;
+
+// A value is a C string to the profile functions: it ends at a NUL character of the file.
+QString UpToNul(const QString& Value)
+{
+    const qsizetype nul = Value.indexOf(QChar(u'\0'));
+    return nul < 0 ? Value : Value.first(nul);
+}
 
 QString StripEnclosingQuotes(const QString& Value)
 {
@@ -24,24 +30,26 @@ QString StripTrailingSpaces(const QString& Text)
     return Text.first(end);
 }
 
-TIniDocument ReadDocument(const QString& FileName)
-{
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return TIniDocument::FromBytes(QByteArray());
-    return TIniDocument::FromBytes(file.readAll());
-}
-
 } // namespace
 
-TIniSnapshot::TIniSnapshot(const QString& FileName) : FDocument(ReadDocument(FileName))
+TIniSnapshot::TIniSnapshot(const QString& FileName)
+    : FDocument(TIniDocument::FromBytes(TIniFileBytes::ReadFrom(FileName).Bytes))
 {
+}
+
+TIniSnapshot::TIniSnapshot(TIniDocument Document) : FDocument(std::move(Document))
+{
+}
+
+TIniSnapshot TIniSnapshot::FromBytes(const QByteArray& Bytes)
+{
+    return TIniSnapshot(TIniDocument::FromBytes(Bytes));
 }
 
 QString TIniSnapshot::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
 {
     const std::optional<QString> value = FDocument.Value(Section, Ident);
-    const QString result = value ? StripEnclosingQuotes(*value) : StripTrailingSpaces(Default);
+    const QString result = value ? StripEnclosingQuotes(UpToNul(*value)) : StripTrailingSpaces(Default);
     return result.left(MaxValueLength);
 }
 

@@ -88,17 +88,22 @@ QString Encrypt(const QString& Text, const QString& Passphrase)
 
 QString Decrypt(const QString& Value, const QString& Passphrase)
 {
+    return TryDecrypt(Value, Passphrase).value_or(FailureMarker);
+}
+
+std::optional<QString> TryDecrypt(const QString& Value, const QString& Passphrase)
+{
     const QByteArray bytes = DecodeBase64Lenient(Value);
     const qsizetype length = bytes.size() - SaltSize - CheckBlockSize;
     if (length < 0)
-        return FailureMarker;
+        return std::nullopt;
     const QByteArray salt = bytes.left(SaltSize);
     const TAesBlockCipher cipher(DeriveKey(Passphrase, salt));
     if (!cipher.IsValid())
-        return FailureMarker;
+        return std::nullopt;
     TCBCxCipher mode(cipher, InitialVector(cipher));
     const QByteArray plain = mode.Decipher(bytes.mid(SaltSize, length));
     if (AsBytes(mode.CheckBlock()) != bytes.mid(SaltSize + length))
-        return FailureMarker;
+        return std::nullopt;
     return FromUtf16LittleEndian(plain);
 }

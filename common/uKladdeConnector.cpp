@@ -72,15 +72,19 @@ TKladdeConnector::~TKladdeConnector()
 
 void TKladdeConnector::SetConnectionFile(const QString& Value)
 {
+    SetConnectionFile(Value, ReadConnectionFile(Value));
+}
+
+void TKladdeConnector::SetConnectionFile(const QString& Value, const TConnectionFileValues& File)
+{
     FConnectionFile = Value;
     const TLoginPromptOff loginPromptOff(FConn);
-    const TConnectionFileValues file = ReadConnectionFile(Value);
-    FDBFormat = file.ProviderName;
+    FDBFormat = File.ProviderName;
     FDBProviderType = FormatToProviderType(FDBFormat);
     const QString providerName = DBSystem(FDBProviderType).ProviderName;
 
     if (FDBProviderType == dbpAccess) {
-        FDatabase = file.Database;
+        FDatabase = File.Database;
         FUser = QStringLiteral("Administrator");
         FPassword = ExtractFileExt(FDatabase).compare(QLatin1String(".accdb"), Qt::CaseInsensitive) == 0
                         ? GetAccdbPassword()
@@ -94,22 +98,22 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
     }
 
     if (FDBProviderType == dbpSQLite) {
-        FDatabase = file.Database;
-        FDirect = file.Direct;
+        FDatabase = File.Database;
+        FDirect = File.Direct;
         FConn->SetProviderName(providerName);
         FConn->SetDatabase(FDatabase);
         SetSpecificOption(QStringLiteral("SQLite.Direct"), FDirect ? QStringLiteral("True") : QStringLiteral("False"));
         return;
     }
 
-    FServer = file.Server;
-    FPort = file.PortNumber();
-    FDatabase = file.Database;
-    FUser = file.Username;
-    FPassword = file.Password;
+    FServer = File.Server;
+    FPort = File.PortNumber();
+    FDatabase = File.Database;
+    FUser = File.Username;
+    FPassword = File.Password;
     if (!FPassword.isEmpty())
         FPassword = Decrypt(FPassword);
-    FDirect = file.Direct;
+    FDirect = File.Direct;
     FConn->SetServer(FServer);
     FConn->SetDatabase(FDatabase);
     FConn->SetPort(FPort);
@@ -124,7 +128,7 @@ void TKladdeConnector::SetConnectionFile(const QString& Value)
     case dbpMSSQL:
         SetSpecificOption(QStringLiteral("SQL Server.Provider"),
                           FDirect ? QStringLiteral("prDirect") : QStringLiteral("prAuto"));
-        FSchema = file.Schema;
+        FSchema = File.Schema;
         break;
     case dbpFirebird:
         // The client library is expected next to the program; the provider loads it from there.

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TUniConnection;
+struct TConnectionFileValues;
 
 // The member's name as written in the source ("dbpMSSQL").
 QString DBProviderTypeName(TDBProviderType Value);
@@ -33,6 +34,8 @@ public:
     // A missing file or unknown format configures dbpUndefined without a provider name.
     // Fields and options that the format does not use keep their earlier values. REQUIRES: Connection.
     void SetConnectionFile(const QString& Value);
+    // As SetConnectionFile, with the section's values read beforehand from the file Value.
+    void SetConnectionFile(const QString& Value, const TConnectionFileValues& File);
 
     // Connects when the connection is closed; the connection's connect string when it is open
     // afterwards, else the empty text (ErrorMessage tells why). REQUIRES: Connection.

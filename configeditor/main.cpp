@@ -4,6 +4,7 @@
 #include "TApplication.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -14,9 +15,11 @@ int main(int argc, char** argv)
     // the arguments as the system hands them over, and gone before the window's one is created.
     {
         QCoreApplication verbApp(argc, argv);
-        QTextStream in(stdin);
+        QFile in;
+        in.open(stdin, QIODevice::ReadOnly);
         QTextStream out(stdout);
-        if (const std::optional<int> exitCode = RunCommandLineVerb(verbApp.arguments().mid(1), in, out))
+        QTextStream err(stderr);
+        if (const std::optional<int> exitCode = RunCommandLineVerb(verbApp.arguments().mid(1), in, out, err))
             return *exitCode;
     }
 

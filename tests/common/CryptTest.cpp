@@ -350,6 +350,26 @@ TEST(Crypt, DamagedValuesGiveFailureMarker)
     EXPECT_EQ(Decrypt(QString()), failure);
 }
 
+TEST(Crypt, TryDecryptTellsFailureFromTheClearTextOfTheMarker)
+{
+    const struct
+    {
+        const char* Name;
+        QString Stored;
+        std::optional<QString> Clear;
+    } cases[] = {
+        {"clear text like the marker", Encrypt(QStringLiteral("???")), QStringLiteral("???")},
+        {"empty clear text", Encrypt(QString()), QString()},
+        {"other passphrase", Encrypt(QStringLiteral("geheim"), QStringLiteral("andere Phrase")), std::nullopt},
+        {"no Base64", QStringLiteral("kein Base64-Text!"), std::nullopt},
+        {"empty", QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TryDecrypt(c.Stored), c.Clear) << c.Name;
+        EXPECT_EQ(Decrypt(c.Stored), c.Clear.value_or(QStringLiteral("???"))) << c.Name;
+    }
+}
+
 TEST(Crypt, BlanksAndLineBreaksInsideAreIgnored)
 {
     const QString stored = Encrypt(QStringLiteral("Grüße"));

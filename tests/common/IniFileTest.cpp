@@ -20,6 +20,16 @@ QByteArray Utf16File(const QString& Text)
     return bytes;
 }
 
+QByteArray Utf16BeFile(const QString& Text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar ch : Text) {
+        bytes.append(static_cast<char>(ch.unicode() >> 8));
+        bytes.append(static_cast<char>(ch.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
 QString Digits(int Length)
 {
     QString text;
@@ -164,6 +174,10 @@ const std::vector<TIniCase>& IniCases()
          "[A]\r\nx=\x81\x8D\x8F\x90\x9D\r\ny=2\r\n"},
         {"Utf16FileStaysUtf16", Utf16File(QStringLiteral("[A]\r\nx=1\r\n")), Write("A", "y", QStringLiteral("ü€")), "",
          Utf16File(QStringLiteral("[A]\r\nx=1\r\ny=ü€\r\n"))},
+        {"Utf16BigEndianFileStaysSo", Utf16BeFile(QStringLiteral("[A]\nx=1\n")), Write("A", "y", QStringLiteral("ü€")), "",
+         Utf16BeFile(QStringLiteral("[A]\nx=1\ny=ü€\r\n"))},
+        {"Utf8FileWithMarkStaysSo", "\xEF\xBB\xBF[A]\r\nx=\xC3\xBC\r\n", Write("A", "y", QStringLiteral("€Ω")), "",
+         "\xEF\xBB\xBF[A]\r\nx=\xC3\xBC\r\ny=\xE2\x82\xAC\xCE\xA9\r\n"},
         {"WriteBoolAndInteger", std::nullopt,
          [](TIniFile& Ini) {
              Ini.WriteBool("S", "A", true);

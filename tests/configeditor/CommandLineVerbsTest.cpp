@@ -7,23 +7,32 @@
 
 namespace {
 
-// Runs the verbs on a text given as input; returns the exit code and what was written.
+// Runs the verbs on bytes given as input; returns the exit code and what was written.
 struct TVerbRun
 {
     std::optional<int> Result;
     QString Output;
+    QString Errors;
     QString InputLeft;
 };
 
-TVerbRun RunVerb(const QStringList& Args, QString Input)
+TVerbRun RunVerbOnBytes(const QStringList& Args, QByteArray Input)
 {
     TVerbRun run;
-    QTextStream in(&Input);
+    QBuffer in(&Input);
+    in.open(QIODevice::ReadOnly);
     QTextStream out(&run.Output);
-    run.Result = RunCommandLineVerb(Args, in, out);
+    QTextStream err(&run.Errors);
+    run.Result = RunCommandLineVerb(Args, in, out, err);
     out.flush();
-    run.InputLeft = in.readAll();
+    err.flush();
+    run.InputLeft = QString::fromUtf8(in.readAll());
     return run;
+}
+
+TVerbRun RunVerb(const QStringList& Args, const QString& Input)
+{
+    return RunVerbOnBytes(Args, Input.toUtf8());
 }
 
 } // namespace
@@ -33,15 +42,66 @@ TEST(CommandLineVerbs, OtherArgumentsAreNoVerb)
     const QStringList cases[] = {
         {},
         {QStringLiteral("C:/Daten/Schule.kdbcfg")},
-        {QStringLiteral("-encrypt")},
-        {QStringLiteral("--ENCRYPT")},
-        {QStringLiteral("Schule.kdbcfg"), QStringLiteral("--encrypt")},
+        {QStringLiteral("Schule.kdbcfg")},
     };
     for (const QStringList& args : cases) {
         const TVerbRun run = RunVerb(args, QStringLiteral("geheim\n"));
         EXPECT_FALSE(run.Result.has_value()) << args.join(u' ').toStdString();
         EXPECT_TRUE(run.Output.isEmpty()) << args.join(u' ').toStdString();
+        EXPECT_TRUE(run.Errors.isEmpty()) << args.join(u' ').toStdString();
         EXPECT_EQ(run.InputLeft, QStringLiteral("geheim\n")) << args.join(u' ').toStdString();
+    }
+}
+
+TEST(CommandLineVerbs, HelpWritesTheUsageToStandardOutput)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("--help")},
+        {QStringLiteral("-h")},
+        {QStringLiteral("Schule.kdbcfg"), QStringLiteral("--help")},
+        {QStringLiteral("--encrypt"), QStringLiteral("--help")},
+        {QStringLiteral("--unbekannt"), QStringLiteral("-h")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const TVerbRun run = RunVerb(args, QStringLiteral("geheim\n"));
+        EXPECT_EQ(run.Result, std::optional<int>(0));
+        EXPECT_EQ(run.Output.toStdString(), CommandLineUsage().toStdString());
+        EXPECT_TRUE(run.Errors.isEmpty());
+        EXPECT_EQ(run.InputLeft, QStringLiteral("geheim\n"));
+    }
+    EXPECT_TRUE(CommandLineUsage().startsWith(QLatin1String("Aufruf: kladdecfg [DATEI.kdbcfg]\n")));
+    for (const char* verb : {"--encrypt", "--decrypt", "--show DATEI", "--help"})
+        EXPECT_TRUE(CommandLineUsage().contains(QLatin1String("\n  ") + QLatin1String(verb))) << verb;
+}
+
+TEST(CommandLineVerbs, WrongCallsWriteTheProblemAndTheUsageToStandardError)
+{
+    const struct
+    {
+        QStringList Args;
+        QString Problem;
+    } cases[] = {
+        {{"-encrypt"}, "Unbekanntes Argument: -encrypt"},
+        {{"--ENCRYPT"}, "Unbekanntes Argument: --ENCRYPT"},
+        {{"-"}, "Unbekanntes Argument: -"},
+        {{"Schule.kdbcfg", "--verbose"}, "Unbekanntes Argument: --verbose"},
+        {{"Schule.kdbcfg", "--encrypt"}, "--encrypt muss das erste Argument sein"},
+        {{"a.kdbcfg", "b.kdbcfg"}, "Es kann nur eine Konfigurationsdatei geöffnet werden"},
+        {{"--show"}, "Zu --show fehlt der Name der Konfigurationsdatei"},
+        {{"--show", "a.kdbcfg", "b.kdbcfg"}, "--show nimmt nur den Namen einer Konfigurationsdatei"},
+        // A password given as an argument is not repeated.
+        {{"--encrypt", "geheim"}, "--encrypt liest von der Standardeingabe und nimmt keine weiteren Argumente"},
+        {{"--decrypt", "geheim"}, "--decrypt liest von der Standardeingabe und nimmt keine weiteren Argumente"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(u' ').toStdString());
+        const TVerbRun run = RunVerb(c.Args, QStringLiteral("geheim\n"));
+        EXPECT_EQ(run.Result, std::optional<int>(2));
+        EXPECT_TRUE(run.Output.isEmpty());
+        EXPECT_EQ(run.Errors.toStdString(),
+                  (QStringLiteral("Fehler: ") + c.Problem + QStringLiteral("\n\n") + CommandLineUsage()).toStdString());
+        EXPECT_EQ(run.InputLeft, QStringLiteral("geheim\n"));
     }
 }
 
@@ -57,11 +117,13 @@ TEST(CommandLineVerbs, EncryptReadsOneLineWithoutItsLineEnd)
         {"CR LF", QStringLiteral("geheim\r\nzweite Zeile\n"), QStringLiteral("geheim")},
         {"no line end", QStringLiteral("geheim"), QStringLiteral("geheim")},
         {"blanks kept", QStringLiteral(" ge heim \n"), QStringLiteral(" ge heim ")},
+        {"byte-order mark dropped", QStringLiteral("\uFEFFgeheim\n"), QStringLiteral("geheim")},
         {"empty input", QString(), QString()},
     };
     for (const auto& c : cases) {
         const TVerbRun run = RunVerb({QStringLiteral("--encrypt")}, c.Input);
         EXPECT_EQ(run.Result, std::optional<int>(0)) << c.Name;
+        EXPECT_TRUE(run.Errors.isEmpty()) << c.Name;
         ASSERT_TRUE(run.Output.endsWith(u'\n')) << c.Name;
         const QString stored = run.Output.chopped(1);
         EXPECT_FALSE(stored.contains(u'\n')) << c.Name;
@@ -71,24 +133,54 @@ TEST(CommandLineVerbs, EncryptReadsOneLineWithoutItsLineEnd)
               QStringLiteral("zweite Zeile\n"));
 }
 
+TEST(CommandLineVerbs, EncryptRefusesInputThatIsNoUtf8)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Input;
+    } cases[] = {
+        {"Windows-1252 umlaut", "gr\xFC\xDF"
+                                "e\n"},
+        {"sequence cut short", "geheim\xC3\n"},
+        {"overlong form", "\xC0\xAF\n"},
+        {"encoded surrogate", "\xED\xA0\x80\n"},
+        {"no character at all", "\xFF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TVerbRun run = RunVerbOnBytes({QStringLiteral("--encrypt")}, c.Input);
+        EXPECT_EQ(run.Result, std::optional<int>(1));
+        EXPECT_TRUE(run.Output.isEmpty()) << run.Output.toStdString();
+        EXPECT_EQ(run.Errors.toStdString(),
+                  "Fehler: Die Eingabe ist kein UTF-8-Text; das Passwort wird nicht verschlüsselt\n");
+    }
+}
+
 TEST(CommandLineVerbs, DecryptPrintsClearTextOrFailureMarker)
 {
     const QString stored = Encrypt(QStringLiteral("Grüße"));
     const struct
     {
         const char* Name;
-        QString Input;
+        QByteArray Input;
         QString Output;
+        int ExitCode;
     } cases[] = {
-        {"LF", stored + QStringLiteral("\n"), QStringLiteral("Grüße\n")},
-        {"CR LF", stored + QStringLiteral("\r\n"), QStringLiteral("Grüße\n")},
-        {"not enciphered", QStringLiteral("geheim\n"), QStringLiteral("???\n")},
-        {"empty input", QString(), QStringLiteral("???\n")},
+        {"LF", (stored + QStringLiteral("\n")).toUtf8(), QStringLiteral("Grüße\n"), 0},
+        {"CR LF", (stored + QStringLiteral("\r\n")).toUtf8(), QStringLiteral("Grüße\n"), 0},
+        {"clear text that reads like the marker", (Encrypt(QStringLiteral("???")) + u'\n').toUtf8(),
+         QStringLiteral("???\n"), 0},
+        {"not enciphered", "geheim\n", QStringLiteral("???\n"), 1},
+        {"damaged", stored.left(stored.size() - 8).toUtf8() + "\n", QStringLiteral("???\n"), 1},
+        {"no UTF-8", "\xFF\xFE\n", QStringLiteral("???\n"), 1},
+        {"empty input", QByteArray(), QStringLiteral("???\n"), 1},
     };
     for (const auto& c : cases) {
-        const TVerbRun run = RunVerb({QStringLiteral("--decrypt")}, c.Input);
-        EXPECT_EQ(run.Result, std::optional<int>(0)) << c.Name;
+        const TVerbRun run = RunVerbOnBytes({QStringLiteral("--decrypt")}, c.Input);
+        EXPECT_EQ(run.Result, std::optional<int>(c.ExitCode)) << c.Name;
         EXPECT_EQ(run.Output, c.Output) << c.Name;
+        EXPECT_TRUE(run.Errors.isEmpty()) << c.Name;
     }
 }
 
@@ -102,10 +194,11 @@ TEST(CommandLineVerbs, StreamsOnDevicesAreUtf8)
     QByteArray storedBytes;
     QBuffer storedOut(&storedBytes);
     storedOut.open(QIODevice::WriteOnly);
+    QString errors;
+    QTextStream err(&errors);
     {
-        QTextStream in(&clearIn);
         QTextStream out(&storedOut);
-        ASSERT_EQ(RunCommandLineVerb({QStringLiteral("--encrypt")}, in, out), std::optional<int>(0));
+        ASSERT_EQ(RunCommandLineVerb({QStringLiteral("--encrypt")}, clearIn, out, err), std::optional<int>(0));
     }
     storedOut.close();
 
@@ -115,9 +208,8 @@ TEST(CommandLineVerbs, StreamsOnDevicesAreUtf8)
     QBuffer clearOut(&clearOutBytes);
     clearOut.open(QIODevice::WriteOnly);
     {
-        QTextStream in(&storedIn);
         QTextStream out(&clearOut);
-        ASSERT_EQ(RunCommandLineVerb({QStringLiteral("--decrypt")}, in, out), std::optional<int>(0));
+        ASSERT_EQ(RunCommandLineVerb({QStringLiteral("--decrypt")}, storedIn, out, err), std::optional<int>(0));
     }
     EXPECT_EQ(clearOutBytes, clearBytes);
 }
