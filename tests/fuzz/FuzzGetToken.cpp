@@ -5,8 +5,8 @@
 
 // The fields of a text (TokenCount, GetToken). Input: a signed byte for the field index, a byte
 // whose low two bits give the separator's length, then the text, whose first characters are the
-// separator as well. The fields are pieces of the text, hold no separator, and joined with the
-// separator give the text; an index out of range gives the empty text.
+// separator as well. The fields are those of QString::split, hold no separator, and joined with
+// the separator give the text; an index out of range gives the empty text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     if (Size < 2)
@@ -16,15 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const QString text = FuzzText(Data + 2, Size - 2);
     const QString separator = text.left(separatorLength);
     try {
+        // The fields as QString::split sees them, the reference of both routines.
+        const QStringList expected = text.isEmpty()        ? QStringList()
+                                     : separator.isEmpty() ? QStringList{text}
+                                                           : text.split(separator);
         const int count = TokenCount(text, separator);
-        FUZZ_CHECK(count >= 0
-                   && count
-                          == (text.isEmpty()        ? 0
-                              : separator.isEmpty() ? 1
-                                                    : text.split(separator).size()));
+        FUZZ_CHECK(count == expected.size());
         QStringList fields;
         for (int i = 1; i <= count; ++i) {
             fields.append(GetToken(text, separator, i));
+            FUZZ_CHECK(fields.last() == expected[i - 1]);
             FUZZ_CHECK(separator.isEmpty() || !fields.last().contains(separator));
         }
         FUZZ_CHECK(fields.join(separator) == text);
