@@ -7,18 +7,54 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 // The INI reader on the bytes of a connection file: the document that keeps every line, its
 // values as the connection file reads them, and an edit of it.
 namespace {
 
 const QString Section = QStringLiteral("Kladdeconnection");
 
-// The file the connection-file reader reads: it takes a file name, not bytes.
+// The file the connection-file reader reads: it takes a file name, not bytes. In memory where the
+// system has such a folder, since saving syncs the file to its disk.
 QString ScratchFile()
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("kladde-fuzz-ini-%1.kdbcfg").arg(QCoreApplication::applicationPid()));
+    static const QString path = [] {
+        const QDir memory(QStringLiteral("/dev/shm"));
+        const QDir folder = memory.exists() ? memory : QDir::temp();
+        return folder.filePath(QStringLiteral("kladde-fuzz-ini-%1.kdbcfg").arg(QCoreApplication::applicationPid()));
+    }();
     return path;
+}
+
+void RemoveFile(QFile* File)
+{
+    File->remove();
+}
+
+// A server configuration with every key, and a file database's, which writes fewer of them.
+TConnectionFileValues ServerValues()
+{
+    TConnectionFileValues values;
+    values.ProviderName = QStringLiteral("MYSQL");
+    values.ProviderType = QStringLiteral("MARIADB");
+    values.Database = QStringLiteral("kladde");
+    values.Server = QStringLiteral("db.schule.local");
+    values.Port = QStringLiteral("3306");
+    values.Username = QStringLiteral("kladde");
+    values.Password = QStringLiteral("ABCD+/==");
+    values.Direct = true;
+    return values;
+}
+
+TConnectionFileValues FileValues()
+{
+    TConnectionFileValues values;
+    values.ProviderName = QStringLiteral("SQLITE");
+    values.ProviderType = QStringLiteral("SQLITE");
+    values.Database = QStringLiteral("C:\\Daten\\M\u00FCller.sqlite");
+    values.Port = QStringLiteral("0"); // what a missing port reads as
+    return values;
 }
 
 void CheckDocument(const QByteArray& Bytes)
@@ -39,8 +75,9 @@ void CheckDocument(const QByteArray& Bytes)
     const TIniDocument reread = TIniDocument::FromBytes(edited.ToBytes());
     FUZZ_CHECK(reread.Value(Section, QStringLiteral("Password")) == value);
 
+    // An erased section is gone for the reader.
     edited.EraseSection(Section);
-    (void)edited.ToBytes();
+    FUZZ_CHECK(!edited.HasKeys(Section) && !edited.Value(Section, QStringLiteral("Password")));
 }
 
 void CheckConnectionFile(const QByteArray& Bytes)
@@ -51,14 +88,32 @@ void CheckConnectionFile(const QByteArray& Bytes)
         std::abort();
     }
     file.close();
+    // Removes the file however the checks end (an exception is reported by the caller).
+    const std::unique_ptr<QFile, decltype(&RemoveFile)> removal(&file, &RemoveFile);
     const TConnectionFileValues values = ReadConnectionFile(file.fileName());
-    file.remove();
     for (const QString* text : {&values.ProviderName, &values.ProviderType, &values.Database, &values.Server,
                                 &values.Port, &values.Username, &values.Password, &values.Schema})
         FUZZ_CHECK(text->size() <= 2047);
     // The port is read as the profile functions read a number.
     FUZZ_CHECK(values.PortNumber() == ParseInteger(values.Port).value_or(0));
     (void)values.ProviderTypeOfName();
+
+    // Saving replaces the section, so that it holds exactly the keys written, whatever it held
+    // before; the other sections stay.
+    const std::optional<QString> other =
+        TIniDocument::FromBytes(Bytes).Value(QStringLiteral("Andere"), QStringLiteral("k"));
+    for (const TConnectionFileValues& saved : {ServerValues(), FileValues()}) {
+        WriteConnectionFile(file.fileName(), saved);
+        const TConnectionFileValues read = ReadConnectionFile(file.fileName());
+        FUZZ_CHECK(read.ProviderName == saved.ProviderName && read.ProviderType == saved.ProviderType);
+        FUZZ_CHECK(read.Database == saved.Database && read.Server == saved.Server && read.Port == saved.Port);
+        FUZZ_CHECK(read.Username == saved.Username && read.Password == saved.Password);
+        FUZZ_CHECK(read.Direct == saved.Direct && read.Schema == saved.Schema);
+    }
+    QFile written(file.fileName());
+    FUZZ_CHECK(written.open(QIODevice::ReadOnly));
+    FUZZ_CHECK(TIniDocument::FromBytes(written.readAll()).Value(QStringLiteral("Andere"), QStringLiteral("k"))
+               == other);
 }
 
 } // namespace
