@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 // The INI reader on the bytes of a connection file: the document that keeps every line, its
@@ -57,6 +59,33 @@ TConnectionFileValues FileValues()
     return values;
 }
 
+// A whole number as ParseInteger is to read one, worked out with Qt's conversion instead.
+std::optional<int> ExpectedInteger(QString Text)
+{
+    const bool negative = Text.startsWith(u'-');
+    if (negative || Text.startsWith(u'+'))
+        Text.remove(0, 1);
+    int base = 10;
+    if (Text.startsWith(u'$')) {
+        base = 16;
+        Text.remove(0, 1);
+    } else if (Text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        Text.remove(0, 2);
+    }
+    const auto digit = [base](QChar Ch) {
+        return Ch.unicode() < 0x80 && std::isxdigit(Ch.unicode()) && (base == 16 || Ch.isDigit());
+    };
+    if (Text.isEmpty() || !std::all_of(Text.begin(), Text.end(), digit))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = Text.toULongLong(&ok, base);
+    const qulonglong limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
+    if (!ok || value > limit)
+        return std::nullopt;
+    return static_cast<qint32>(negative ? 0u - static_cast<quint32>(value) : static_cast<quint32>(value));
+}
+
 void CheckDocument(const QByteArray& Bytes)
 {
     const TIniDocument doc = TIniDocument::FromBytes(Bytes);
@@ -65,6 +94,10 @@ void CheckDocument(const QByteArray& Bytes)
     const bool utf16 = Bytes.startsWith("\xFF\xFE");
     const QByteArray expected = utf16 && Bytes.size() % 2 != 0 ? Bytes.chopped(1) : Bytes;
     FUZZ_CHECK(doc.ToBytes() == expected);
+
+    // Numbers: decimal, or hexadecimal after "$" or "0x", with a sign.
+    if (const std::optional<QString> port = doc.Value(Section, QStringLiteral("Port")))
+        FUZZ_CHECK(ParseInteger(*port) == ExpectedInteger(*port));
 
     // A value written can be read back, also after the document went through its bytes.
     TIniDocument edited = doc;
