@@ -6,7 +6,7 @@ JOBS    ?= $(shell nproc)
 # applied to an existing build folder too; the folder's cache keeps them for later runs.
 CMAKE_FLAGS ?=
 
-.PHONY: all build configure setup demo test bench format clean
+.PHONY: all build configure setup demo test bench fuzz format clean
 
 all: build
 
@@ -34,6 +34,13 @@ test: setup build
 
 bench: build
 	@scripts/bench $(BUILD)
+
+# Builds the parsers' fuzz targets with clang into $(FUZZ_BUILD) and fuzzes each for FUZZ_SECONDS.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/setup --fuzz
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Formats every C++ file of the repository with .clang-format, in place.
 format:

@@ -43,6 +43,11 @@ char16_t SymbolOf(const QString& Word)
     return symbols.value(Word, 0);
 }
 
+bool IsAsciiDigit(QChar Ch)
+{
+    return Ch >= u'0' && Ch <= u'9';
+}
+
 int HexValue(QChar Ch)
 {
     const char16_t c = Ch.unicode();
@@ -138,11 +143,12 @@ private:
         bool hasParameter = false;
         qint64 parameter = 0;
         bool negative = false;
-        if (FPos < FRtf.size() && FRtf[FPos] == u'-' && FPos + 1 < FRtf.size() && FRtf[FPos + 1].isDigit()) {
+        // The parameter's digits are ASCII ones: a "-" before any other character is text.
+        if (FPos + 1 < FRtf.size() && FRtf[FPos] == u'-' && IsAsciiDigit(FRtf[FPos + 1])) {
             negative = true;
             ++FPos;
         }
-        while (FPos < FRtf.size() && FRtf[FPos].isDigit() && FRtf[FPos].unicode() < 0x80) {
+        while (FPos < FRtf.size() && IsAsciiDigit(FRtf[FPos])) {
             hasParameter = true;
             parameter = qMin<qint64>(parameter * 10 + (FRtf[FPos].unicode() - u'0'), 0x7FFFFFFF);
             ++FPos;

@@ -185,8 +185,9 @@ void TIniDocument::SetValue(const QString& Section, const QString& Ident, const 
 
 void TIniDocument::EraseSection(const QString& Section)
 {
-    const int header = FindSection(Section);
-    if (header >= 0)
+    // Each later header of the same name would become the section once the first is gone, with
+    // the keys it held: all of them go, so that the section is written anew from nothing.
+    for (int header = FindSection(Section); header >= 0; header = FindSection(Section))
         FLines.remove(header, SectionEnd(header) - header);
 }
 

@@ -33,7 +33,8 @@ public:
     // "Ident=Value" after the last key line of the section (after its header when it has none), or
     // appends the section with this key at the end of the text.
     void SetValue(const QString& Section, const QString& Ident, const QString& Value);
-    // Removes the section's header and every line up to the next header; nothing when missing.
+    // Removes the section's header and every line up to the next header, and so every later header
+    // of the same name with its lines; nothing when missing.
     void EraseSection(const QString& Section);
 
 private:

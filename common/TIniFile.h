@@ -43,8 +43,8 @@ public:
     // Writes "1" or "0".
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
 
-    // Removes the section with its header and all its lines; other sections stay. A missing file is
-    // created empty. Throws EIniFileException.
+    // Removes the section with its header and all its lines, a section written twice in both
+    // places; other sections stay. A missing file is created empty. Throws EIniFileException.
     void EraseSection(const QString& Section);
     // True when the section holds at least one key (a bare header does not count).
     bool SectionExists(const QString& Section) const;

@@ -167,11 +167,21 @@ int TokenCount(const QString& S, const QString& Separator)
 
 QString GetToken(const QString& S, const QString& Separator, int Index)
 {
-    if (Index < 1 || Index > TokenCount(S, Separator))
+    if (Index < 1 || S.isEmpty())
         return QString();
     if (Separator.isEmpty())
-        return S;
-    return S.split(Separator).at(Index - 1);
+        return Index == 1 ? S : QString();
+    // Walks to the field instead of splitting the whole text: callers take the fields of a line
+    // one by one, and a split per field made that quadratic in the number of fields.
+    qsizetype start = 0;
+    for (int field = 1; field < Index; ++field) {
+        const qsizetype at = S.indexOf(Separator, start);
+        if (at < 0)
+            return QString();
+        start = at + Separator.size();
+    }
+    const qsizetype end = S.indexOf(Separator, start);
+    return end < 0 ? S.sliced(start) : S.sliced(start, end - start);
 }
 
 QString SetLastDecimalSeparator(const QString& S, QChar C)

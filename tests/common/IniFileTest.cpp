@@ -188,6 +188,7 @@ const std::vector<TIniCase>& IniCases()
          "", "[S]\r\nA=1\r\nB=0\r\nC=-5\r\n"},
         {"EraseSectionBetweenTwoOthers", "[A]\r\na=1\r\n[B]\r\nb=1\r\n; about b\r\n\r\n[C]\r\nc=1\r\n", Erase("b"), "",
          "[A]\r\na=1\r\n[C]\r\nc=1\r\n"},
+        {"EraseSectionWrittenTwice", "[A]\r\na=1\r\n[B]\r\nb=1\r\n[a]\r\nx=2\r\n", Erase("A"), "", "[B]\r\nb=1\r\n"},
         {"EraseMissingSectionKeepsFile", "[A]\r\na=1\r\n", Erase("B"), "", {}},
         {"EraseInMissingFileCreatesEmptyFile", std::nullopt, Erase("A"), "", ""},
         {"EraseThenWriteRecreatesSectionAtEnd", "[Kladdeconnection]\r\nServer=x\r\nPort=3306\r\n[Other]\r\nk=v\r\n",

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRtfCase{"StarredGroupsSkipped", QStringLiteral("{\\rtf1{\\*\\generator Riched20;}{\\*\\unknown {a}b}x}"),
                  QStringLiteral("x")},
         TRtfCase{"UnknownControlWordsIgnored", QStringLiteral("{\\rtf1\\foo123 bar\\baz-4 x}"), QStringLiteral("barx")},
+        TRtfCase{"HyphenBeforeOtherDigitIsText", QStringLiteral("{\\rtf1\\b-\u0663\\b0-\uFF11}"),
+                 QStringLiteral("-\u0663-\uFF11")},
         TRtfCase{"BinaryDataSkipped", QStringLiteral("{\\rtf1 a\\bin3 x}{b}"), QStringLiteral("ab")},
         TRtfCase{"MissingFinalBraceTolerated", QStringLiteral("{\\rtf1 abc"), QStringLiteral("abc")},
         TRtfCase{"TextAfterDocumentIgnored", QStringLiteral("{\\rtf1 a}b"), QStringLiteral("a")}),
