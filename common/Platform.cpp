@@ -18,6 +18,7 @@
 #endif
 #else
 #include <QStandardPaths>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -118,5 +119,13 @@ qint64 PeakResidentKiB()
 #else
     // The high-water mark of the resident set, "VmHWM:    12345 kB".
     return ProcStatusValue("VmHWM").split(' ').first().toLongLong();
+#endif
+}
+
+void SwitchOffCoreDumps()
+{
+#ifndef Q_OS_WIN
+    const rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
 #endif
 }

@@ -31,3 +31,8 @@ void SetDebugModeOverride(std::optional<bool> DebugMode);
 
 // The most memory this process has held resident so far, in KiB; 0 when the system does not say.
 qint64 PeakResidentKiB();
+
+// Keeps the process from leaving a memory image when it crashes: the image would hold the
+// deciphered server password. Windows writes such images only where an administrator asked for
+// them for every program; there is nothing to switch off for one process.
+void SwitchOffCoreDumps();

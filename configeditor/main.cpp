@@ -1,6 +1,7 @@
 #include "CommandLineVerbs.h"
 #include "Form_PWCrypt.h"
 #include "GermanTranslations.h"
+#include "Platform.h"
 #include "TApplication.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    SwitchOffCoreDumps();
     // The verbs run without a window and need no display: only a core application object, for
     // the arguments as the system hands them over, and gone before the window's one is created.
     {

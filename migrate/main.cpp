@@ -3,6 +3,7 @@
 #include "Form_Migration.h"
 #include "GermanTranslations.h"
 #include "HeadlessRun.h"
+#include "Platform.h"
 #include "TApplication.h"
 #include "TCommandLine.h"
 #include "TDialogNotifier.h"
@@ -63,6 +64,7 @@ int RunWindow(int argc, char** argv, const TCommandLine& Line)
 
 int main(int argc, char** argv)
 {
+    SwitchOffCoreDumps();
     const TCommandLine line = TCommandLine::Parse(Arguments(argc, argv));
     if (line.Help) {
         WriteStdOut(TCommandLine::Usage());

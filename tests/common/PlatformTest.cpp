@@ -7,7 +7,9 @@
 
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <QTemporaryDir>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -51,6 +53,36 @@ TEST(Platform, AProcessTracedLikeByADebuggerKnowsIt)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the traced child did not see its tracer";
+}
+
+// Whether a child that aborts in Folder leaves a memory image, after allowing it as far as the
+// system lets it and, when Switch, switching it off again.
+bool AbortLeavesCoreDump(const QString& Folder, bool Switch)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(Folder.toLocal8Bit().constData()) != 0)
+            _exit(2);
+        rlimit limit = {};
+        getrlimit(RLIMIT_CORE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_CORE, &limit);
+        if (Switch)
+            SwitchOffCoreDumps();
+        abort();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WCOREDUMP(status);
+}
+
+TEST(Platform, ACrashAfterSwitchingOffCoreDumpsLeavesNoMemoryImage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    if (!AbortLeavesCoreDump(folder.path(), false))
+        GTEST_SKIP() << "this system writes no memory image of a crashing process anyway";
+    EXPECT_FALSE(AbortLeavesCoreDump(folder.path(), true));
 }
 #endif
 
