@@ -1,8 +1,10 @@
 #include "TQtSqlSession.h"
 
+#include "ConnectTimeout.h"
 #include "EUniError.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlIndex>
 #include <QSqlRecord>
@@ -117,6 +119,18 @@ void TQtSqlSession::OpenDatabase()
 {
     if (!FDb.open())
         Raise(FDb.lastError());
+}
+
+void TQtSqlSession::OpenServerDatabase(const QString& Server, int Port)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    if (FDb.open())
+        return;
+    if (RanIntoConnectTimeout(Timer.elapsed()))
+        throw EUniError(NoAnswerMessage(Server, Port, ErrorText(FDb.lastError())),
+                        FDb.lastError().nativeErrorCode().toInt());
+    Raise(FDb.lastError());
 }
 
 QSqlQuery TQtSqlSession::Run(const QString& Sql, const QVector<QVariant>& Params)

@@ -35,6 +35,9 @@ protected:
     QSqlDatabase& Database() { return FDb; }
     // Opens FDb after the subclass has set it up; raises with the database's message.
     void OpenDatabase();
+    // The same for a database server at Server and Port, whose driver was given the connect
+    // timeout: a server that did not answer in that time is reported by name and port.
+    void OpenServerDatabase(const QString& Server, int Port);
 
     // Runs Sql with Params on a new forward-only query; raises on failure.
     QSqlQuery Run(const QString& Sql, const QVector<QVariant>& Params);
