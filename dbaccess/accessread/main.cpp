@@ -11,8 +11,12 @@
 
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,9 +26,13 @@ namespace {
 // row by row, small enough to end a runaway allocation early.
 constexpr rlim_t MemoryLimit = rlim_t(1) << 30;
 
-// A limit on memory, and no core file from a crash on a damaged file.
+// A limit on memory, no core file from a crash on a damaged file, and an end together with the
+// program that started this one (which may end at once on Ctrl+C).
 void LimitResources()
 {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     const rlimit Memory{MemoryLimit, MemoryLimit};
     setrlimit(RLIMIT_AS, &Memory);
     const rlimit NoCore{0, 0};

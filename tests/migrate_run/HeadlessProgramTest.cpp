@@ -4,6 +4,7 @@
 #include "RunTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
+#include "SilentServer.h"
 #include "TUniQuery.h"
 #include "Win1252.h"
 
@@ -40,9 +41,11 @@ protected:
     }
 
     // Runs the program with Arguments; OnError is called with each piece of standard error as it
-    // arrives, with the process, so that a test can act on what it reads.
+    // arrives, with the process, so that a test can act on what it reads; OnWait every tenth of
+    // a second while the program runs.
     TRunResult RunProgram(const QStringList& Arguments,
-                          const std::function<void(QProcess&, const QString&)>& OnError = {})
+                          const std::function<void(QProcess&, const QString&)>& OnError = {},
+                          const std::function<void(QProcess&)>& OnWait = {})
     {
         QProcess process;
         process.start(FProgram, Arguments);
@@ -56,6 +59,8 @@ protected:
             result.Err += err;
             if (OnError && !err.isEmpty())
                 OnError(process, result.Err);
+            if (OnWait && process.state() == QProcess::Running)
+                OnWait(process);
         }
         result.Err += QString::fromUtf8(process.readAllStandardError());
         result.Out = QString::fromUtf8(process.readAllStandardOutput());
@@ -242,6 +247,42 @@ TEST_F(HeadlessProgram, CtrlCCancelsLikeTheCancelButtonAndExitsWithThree)
     EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
     EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+}
+
+TEST_F(HeadlessProgram, CtrlCAndTermEndTheRunWhileItWaitsForAServer)
+{
+    const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+    KLADDE_ASSERT_DATABASE(destination);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // A Firebird source on a port that never answers: its client library waits for its
+        // connect timeout and passes no signal through meanwhile.
+        const TSilentServer silent;
+        ASSERT_NE(silent.Port(), 0);
+        TUniConnection server;
+        server.SetProviderName(QStringLiteral("InterBase"));
+        server.SetServer(QStringLiteral("127.0.0.1"));
+        server.SetPort(silent.Port());
+        server.SetDatabase(QStringLiteral("/srv/kladde.fdb"));
+        server.SetUsername(QStringLiteral("SYSDBA"));
+        server.SetPassword(QStringLiteral("geheim"));
+        const QString config = ScratchDir() + QStringLiteral("/still-%1.kdbcfg").arg(signal);
+        WriteConfigFile(config, server);
+
+        bool sent = false;
+        const TRunResult run = RunProgram({QStringLiteral("--source"), config, QStringLiteral("--destination"),
+                                           destination.ConfigFile, QStringLiteral("--headless")},
+                                          {}, [&](QProcess& Process) {
+                                              if (!sent && silent.Connected()) {
+                                                  ::kill(pid_t(Process.processId()), signal);
+                                                  sent = true;
+                                              }
+                                          });
+        ASSERT_TRUE(sent) << S(run.Err);
+        EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+        EXPECT_EQ(run.Err, QStringLiteral("Abbruch angefordert: der Verbindungsaufbau wird nicht abgewartet, die "
+                                          "Migration beginnt nicht.\n"));
+    }
 }
 
 } // namespace
