@@ -17,7 +17,7 @@ TAccessFileCopy::TAccessFileCopy(const QString& AccessPath) : FAccessPath(Access
 }
 
 TAccessFileSession::TAccessFileSession(const TConnectionSettings& Settings)
-    : TAccessFileCopy(Settings.Database), TSQLiteSession(TReadOnlyFile{CopyPath()})
+    : TAccessFileCopy(Settings.Database), TSQLiteSession(TReadOnlyFile{CopyPath(), Settings.Database})
 {
 }
 

@@ -163,6 +163,14 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
         file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + ScratchDir().toUtf8()
                    + "/keine.sqlite\r\n");
     }
+    const QString folder = ScratchDir() + QStringLiteral("/ordner.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folderDatabase = ScratchDir() + QStringLiteral("/ordner.kdbcfg");
+    {
+        QFile file(folderDatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + folder.toUtf8() + "\r\n");
+    }
     const struct
     {
         const char* Name;
@@ -184,6 +192,11 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
              "Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: The database file \"%1/keine.sqlite\" does "
              "not exist\n")
              .arg(ScratchDir())},
+        {"a folder in place of the database",
+         {QStringLiteral("--source"), folderDatabase, QStringLiteral("--destination"), good.ConfigFile,
+          QStringLiteral("--headless")},
+         QStringLiteral("Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: unable to open database file: %1\n")
+             .arg(folder)},
         {"no destination",
          {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--headless")},
          QStringLiteral("Fehler: --source und --destination gehören zusammen\n")},
