@@ -245,21 +245,26 @@ TEST_F(HeadlessProgram, TheQuestionAfterTheDeletionIsAnsweredNoWithoutATerminal)
 
 TEST_F(HeadlessProgram, CtrlCCancelsLikeTheCancelButtonAndExitsWithThree)
 {
-    const TTestDatabase source = SampleDatabase(tdbSQLite, 200);
-    KLADDE_ASSERT_DATABASE(source);
-    const TTestDatabase destination = EmptyDatabase(tdbSQLite);
-    bool sent = false;
-    const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString& Err) {
-        // Once the copy phase has begun the signal finds the run at a row, whatever its speed.
-        if (!sent && Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) {
-            ::kill(pid_t(Process.processId()), SIGINT);
-            sent = true;
-        }
-    });
-    ASSERT_TRUE(sent) << S(run.Err);
-    EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
-    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+    // From a Firebird source too, whose client library puts a signal handler of its own in place
+    // when it connects.
+    for (const TDataTestDB kind : {tdbSQLite, tdbFirebird}) {
+        SCOPED_TRACE(DataTestDBName(kind));
+        const TTestDatabase source = SampleDatabase(kind, 200);
+        KLADDE_ASSERT_DATABASE(source);
+        const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+        bool sent = false;
+        const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString& Err) {
+            // Once the copy phase has begun the signal finds the run at a row, whatever its speed.
+            if (!sent && Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) {
+                ::kill(pid_t(Process.processId()), SIGINT);
+                sent = true;
+            }
+        });
+        ASSERT_TRUE(sent) << S(run.Err);
+        EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
+        EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+    }
 }
 
 TEST_F(HeadlessProgram, CtrlCAndTermEndTheRunWhileItWaitsForAServer)
