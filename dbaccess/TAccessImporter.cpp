@@ -135,8 +135,8 @@ class TTableImport
 {
 public:
     TTableImport(const QString& Path, MdbHandle* Mdb, MdbTableDef* Table, const QString& TableName,
-                 QStringDecoder& Names, sqlite3* Dest)
-        : FPath(Path), FMdb(Mdb), FTable(Table), FTableName(TableName), FNames(Names), FDest(Dest),
+                 QStringDecoder& Names, sqlite3* Dest, const std::function<void()>& Progress)
+        : FPath(Path), FMdb(Mdb), FTable(Table), FTableName(TableName), FNames(Names), FDest(Dest), FProgress(Progress),
           FFields(Table->num_cols), FByColumn(Table->num_cols), FChunk(size_t(Mdb->fmt->pg_size))
     {
     }
@@ -192,7 +192,8 @@ public:
                 SQLiteFailed();
             sqlite3_reset(Stmt.get());
             sqlite3_clear_bindings(Stmt.get());
-            ++Count;
+            if (++Count % 64 == 0 && FProgress)
+                FProgress();
         }
         return Count;
     }
@@ -362,12 +363,37 @@ private:
     const QString FTableName;
     QStringDecoder& FNames;
     sqlite3* FDest;
+    const std::function<void()>& FProgress;
     std::vector<MdbField> FFields;
     std::vector<const MdbField*> FByColumn;
     std::vector<char> FChunk;
 };
 
-void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest)
+// Whether every page the usage map Map (Size bytes) lists, and every page of the map itself,
+// lies within the file's PageCount pages. libmdb reads a page beyond the end as whatever its
+// buffer held before, so a file cut at a page boundary would otherwise read as complete.
+bool MapWithinFile(MdbHandle* Mdb, unsigned char* Map, size_t Size, quint32 PageCount)
+{
+    if (!Map || Size == 0)
+        return true;
+    if (Map[0] == 1) // a map of map pages: a page number per four bytes after the type byte
+        for (size_t Offset = 1; Offset + 4 <= Size; Offset += 4)
+            if (qFromLittleEndian<quint32>(Map + Offset) >= PageCount)
+                return false;
+    for (gint32 Page = mdb_map_find_next(Mdb, Map, unsigned(Size), 0); Page > 0;
+         Page = mdb_map_find_next(Mdb, Map, unsigned(Size), quint32(Page)))
+        if (quint32(Page) >= PageCount)
+            return false;
+    return true;
+}
+
+bool TableWithinFile(MdbTableDef* Table, quint32 PageCount)
+{
+    return MapWithinFile(Table->entry->mdb, Table->usage_map, Table->map_sz, PageCount)
+           && MapWithinFile(Table->entry->mdb, Table->free_usage_map, Table->freemap_sz, PageCount);
+}
+
+void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest, const std::function<void()>& Progress)
 {
     // Table and column names (and Access 97 texts) arrive in libmdb's target charset, UTF-8
     // unless the environment variable MDB_ICONV says otherwise.
@@ -375,9 +401,32 @@ void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest)
     if (!Names.isValid())
         Fail(Path,
              QStringLiteral("Zeichensatz %1 wird nicht unterstützt").arg(QString::fromLatin1(mdb_target_charset(Mdb))));
+    const quint32 PageCount = quint32(QFileInfo(Path).size() / Mdb->fmt->pg_size);
+    // The catalog table's definition sits on page 2; its pages are checked before libmdb reads
+    // the catalog from them.
+    MdbCatalogEntry Catalog = {};
+    Catalog.mdb = Mdb;
+    Catalog.object_type = MDB_TABLE;
+    Catalog.table_pg = 2;
+    qstrcpy(Catalog.object_name, "MSysObjects");
+    if (const TTablePtr Table(mdb_read_table(&Catalog)); !Table)
+        Fail(Path, QStringLiteral("Katalog nicht lesbar"));
+    else if (!TableWithinFile(Table.get(), PageCount))
+        Fail(Path, QStringLiteral("Datei ist unvollständig"));
     // A catalog that does not list itself was not read to its end.
     if (!mdb_read_catalog(Mdb, MDB_TABLE) || !mdb_get_catalogentry_by_name(Mdb, "MSysObjects"))
         Fail(Path, QStringLiteral("Katalog nicht lesbar"));
+    // Every table, system tables too, lies within the file before any is read.
+    for (unsigned I = 0; I < Mdb->num_catalog; ++I) {
+        auto* Entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(Mdb->catalog, I));
+        if (Entry->object_type != MDB_TABLE)
+            continue;
+        const TTablePtr Table(mdb_read_table(Entry));
+        if (!Table || !TableWithinFile(Table.get(), PageCount))
+            Fail(Path, QStringLiteral("Datei ist unvollständig"));
+        if (Progress)
+            Progress();
+    }
 
     for (unsigned I = 0; I < Mdb->num_catalog; ++I) {
         auto* Entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(Mdb->catalog, I));
@@ -390,7 +439,9 @@ void ImportTables(const QString& Path, MdbHandle* Mdb, sqlite3* Dest)
         if (!Table || !mdb_read_columns(Table.get()))
             Fail(Path, QStringLiteral("Tabelle \"%1\" nicht lesbar").arg(TableName));
         mdb_read_indices(Table.get());
-        TTableImport Import(Path, Mdb, Table.get(), TableName, Names, Dest);
+        if (Progress)
+            Progress();
+        TTableImport Import(Path, Mdb, Table.get(), TableName, Names, Dest, Progress);
         Import.CreateTable();
         // libmdb skips what it cannot read (pages beyond the end, damaged rows) without a word;
         // the row count the table definition keeps shows it.
@@ -411,7 +462,7 @@ void Exec(const QString& Path, sqlite3* Dest, const char* Sql)
 
 } // namespace
 
-void ImportAccessFile(const QString& AccessPath, sqlite3* Dest)
+void ImportAccessFile(const QString& AccessPath, sqlite3* Dest, const std::function<void()>& Progress)
 {
     if (const QString Problem = FileProblem(AccessPath); !Problem.isEmpty())
         Fail(AccessPath, Problem);
@@ -423,7 +474,7 @@ void ImportAccessFile(const QString& AccessPath, sqlite3* Dest)
 
     Exec(AccessPath, Dest, "BEGIN");
     try {
-        ImportTables(AccessPath, Mdb.get(), Dest);
+        ImportTables(AccessPath, Mdb.get(), Dest, Progress);
         Exec(AccessPath, Dest, "COMMIT");
     } catch (...) {
         sqlite3_exec(Dest, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 // Reads every user table of the Access file AccessPath (.mdb or .accdb; system tables skipped)
@@ -16,4 +18,8 @@ struct sqlite3;
 // Everything is written in one transaction, table by table, row by row.
 // On failure throws EUniError "Access-Datei kann nicht gelesen werden: <path>: <reason>" and
 // rolls the transaction back. The Access file is only read. Dest stays owned by the caller.
-void ImportAccessFile(const QString& AccessPath, sqlite3* Dest);
+// Progress, when given, is called at each table and every few rows, so that a watcher can tell
+// a long read from one that is stuck.
+// libmdb trusts the file: a damaged one can make it crash, loop or exhaust memory, so outside
+// the tests only the reader program (ReadAccessFileCopy) calls this.
+void ImportAccessFile(const QString& AccessPath, sqlite3* Dest, const std::function<void()>& Progress = {});

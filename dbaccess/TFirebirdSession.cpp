@@ -1,12 +1,16 @@
 #include "TFirebirdSession.h"
 
+#include "ConnectTimeout.h"
 #include "EUniError.h"
+#include "TDBSystem.h"
 
 #include <ibase.h>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QtEndian>
 #include <vector>
 
 namespace {
@@ -24,6 +28,60 @@ int BytesPerChar(int CharsetId, int Default)
         return 4;
     default: return CharsetId >= 10 && CharsetId < 70 ? 1 : Default; // the single-byte code pages
     }
+}
+
+void AppendItem(QByteArray& Dpb, char Item, const QByteArray& Value)
+{
+    const QByteArray Cut = Value.left(255);
+    Dpb.append(Item);
+    Dpb.append(char(Cut.size()));
+    Dpb.append(Cut);
+}
+
+QString StatusText(const ISC_STATUS* Status)
+{
+    QStringList Parts;
+    char Buffer[512];
+    while (fb_interpret(Buffer, sizeof(Buffer), &Status) > 0)
+        Parts << QString::fromUtf8(Buffer);
+    return Parts.join(QStringLiteral(" - "));
+}
+
+// Qt's driver hands the client library no connect timeout, and the library's own default waits
+// minutes for a server that accepts the connection and does not answer (and swallows Ctrl+C
+// meanwhile). So an attachment of its own, with the timeout, comes first: when the server does
+// not answer it in time the connection fails naming server and port; otherwise it is let go and
+// Qt's driver attaches as usual, with the usual messages for what the server refuses.
+void CheckServerAnswers(const TConnectionSettings& Settings, const QString& Charset)
+{
+    if (Settings.Server.isEmpty())
+        return; // a local database file: no server to wait for
+    QByteArray Dpb(1, char(isc_dpb_version1));
+    AppendItem(Dpb, isc_dpb_user_name, Settings.Username.toLocal8Bit());
+    AppendItem(Dpb, isc_dpb_password, Settings.Password.toLocal8Bit());
+    AppendItem(Dpb, isc_dpb_lc_ctype, Charset.toLatin1());
+    char Timeout[4];
+    qToLittleEndian<qint32>(ConnectTimeoutSeconds, Timeout);
+    AppendItem(Dpb, isc_dpb_connect_timeout, QByteArray(Timeout, 4));
+    // The same address as Qt's driver builds.
+    QString Address = Settings.Server;
+    if (Settings.Port > 0)
+        Address += QStringLiteral("/%1").arg(Settings.Port);
+    const QByteArray Path = (Address + u':' + Settings.Database).toLocal8Bit();
+
+    ISC_STATUS_ARRAY Status = {};
+    isc_db_handle Db = 0;
+    QElapsedTimer Timer;
+    Timer.start();
+    if (isc_attach_database(Status, 0, Path.constData(), &Db, short(Dpb.size()), Dpb.constData()) == 0) {
+        isc_detach_database(Status, &Db);
+        return;
+    }
+    if (RanIntoConnectTimeout(Timer.elapsed()))
+        throw EUniError(NoAnswerMessage(Settings.Server,
+                                        Settings.Port > 0 ? Settings.Port : DBSystem(dbpFirebird).DefaultPort,
+                                        StatusText(Status)),
+                        int(Status[1]));
 }
 
 } // namespace
@@ -46,6 +104,7 @@ TFirebirdSession::TFirebirdSession(const TConnectionSettings& Settings) : TQtSql
     Database().setUserName(Settings.Username);
     Database().setPassword(Settings.Password);
     Database().setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=%1").arg(charset));
+    CheckServerAnswers(Settings, charset);
     OpenDatabase();
 }
 

@@ -1,6 +1,8 @@
 #include "TMySqlSession.h"
 
+#include "ConnectTimeout.h"
 #include "EUniError.h"
+#include "TDBSystem.h"
 #include "TMySqlStream.h"
 #include "TParams.h"
 
@@ -36,15 +38,26 @@ private:
     std::unique_ptr<TMySqlStream> FStream;
 };
 
+QString HostName(const TConnectionSettings& Settings)
+{
+    return Settings.Server.isEmpty() ? QStringLiteral("localhost") : Settings.Server;
+}
+
+int PortNumber(const TConnectionSettings& Settings)
+{
+    return Settings.Port > 0 ? Settings.Port : DBSystem(dbpMySQL).DefaultPort;
+}
+
 void Configure(QSqlDatabase& Db, const TConnectionSettings& Settings)
 {
-    Db.setHostName(Settings.Server.isEmpty() ? QStringLiteral("localhost") : Settings.Server);
+    Db.setHostName(HostName(Settings));
     if (Settings.Port > 0)
         Db.setPort(Settings.Port);
     Db.setDatabaseName(Settings.Database);
     Db.setUserName(Settings.Username);
     Db.setPassword(Settings.Password);
-    Db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=15"));
+    // The client library counts the timeout for the connection and for the server's greeting.
+    Db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(ConnectTimeoutSeconds));
 }
 
 void UseUtf8mb4(const QSqlDatabase& Db)
@@ -60,7 +73,7 @@ TMySqlSession::TMySqlSession(const TConnectionSettings& Settings)
     : TQtSqlSession(QStringLiteral("QMYSQL")), FSettings(Settings)
 {
     Configure(Database(), Settings);
-    OpenDatabase();
+    OpenServerDatabase(HostName(Settings), PortNumber(Settings));
     UseUtf8mb4(Database());
 }
 

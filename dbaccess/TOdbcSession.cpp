@@ -1,5 +1,6 @@
 #include "TOdbcSession.h"
 
+#include "ConnectTimeout.h"
 #include "TDBSystem.h"
 
 #include <QFileInfo>
@@ -60,7 +61,16 @@ TOdbcSession::TOdbcSession(TKind Kind, const TConnectionSettings& Settings)
         Database().setUserName(Settings.Username);
         Database().setPassword(Settings.Password);
     }
-    OpenDatabase();
+    if (Kind == okAccess) {
+        OpenDatabase();
+        return;
+    }
+    // The driver gives up on a server that does not answer the login in this time.
+    Database().setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(ConnectTimeoutSeconds));
+    if (Kind == okSqlServer)
+        OpenServerDatabase(Settings.Server, Settings.Port > 0 ? Settings.Port : DBSystem(dbpMSSQL).DefaultPort);
+    else
+        OpenDatabase();
 }
 
 QVector<TColumnInfo> TOdbcSession::Describe(QSqlQuery& Query)

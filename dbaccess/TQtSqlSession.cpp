@@ -1,8 +1,10 @@
 #include "TQtSqlSession.h"
 
+#include "ConnectTimeout.h"
 #include "EUniError.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlIndex>
 #include <QSqlRecord>
@@ -25,7 +27,7 @@ public:
     {
         if (!FQuery.next()) {
             if (FQuery.lastError().isValid())
-                TQtSqlSession::Raise(FQuery.lastError());
+                FSession->Raise(FQuery.lastError());
             FQuery.finish();
             return false;
         }
@@ -55,20 +57,20 @@ public:
         if (!FPrepared || FGeneration != FSession->FTransactionGeneration) {
             FPrepared = FQuery.prepare(FSql);
             if (!FPrepared)
-                TQtSqlSession::Raise(FQuery.lastError());
+                FSession->Raise(FQuery.lastError());
             FGeneration = FSession->FTransactionGeneration;
         }
         for (int i = 0; i < Params.size(); ++i)
             FQuery.bindValue(i, FSession->BindValue(Params[i]));
         if (!FQuery.exec())
-            TQtSqlSession::Raise(FQuery.lastError());
+            FSession->Raise(FQuery.lastError());
         QVector<QVariant> row;
         if (FQuery.isSelect()) {
             if (FQuery.next()) {
                 for (int i = 0; i < FQuery.record().count(); ++i)
                     row << FQuery.value(i);
             } else if (FQuery.lastError().isValid()) {
-                TQtSqlSession::Raise(FQuery.lastError());
+                FSession->Raise(FQuery.lastError());
             }
         }
         FQuery.finish();
@@ -108,15 +110,27 @@ QString TQtSqlSession::ErrorText(const QSqlError& Error)
     return text.isEmpty() ? Error.driverText() : text;
 }
 
-void TQtSqlSession::Raise(const QSqlError& Error)
+void TQtSqlSession::Raise(const QSqlError& Error) const
 {
-    throw EUniError(ErrorText(Error), Error.nativeErrorCode().toInt());
+    throw EUniError(ErrorMessage(Error), Error.nativeErrorCode().toInt());
 }
 
 void TQtSqlSession::OpenDatabase()
 {
     if (!FDb.open())
         Raise(FDb.lastError());
+}
+
+void TQtSqlSession::OpenServerDatabase(const QString& Server, int Port)
+{
+    QElapsedTimer Timer;
+    Timer.start();
+    if (FDb.open())
+        return;
+    if (RanIntoConnectTimeout(Timer.elapsed()))
+        throw EUniError(NoAnswerMessage(Server, Port, ErrorText(FDb.lastError())),
+                        FDb.lastError().nativeErrorCode().toInt());
+    Raise(FDb.lastError());
 }
 
 QSqlQuery TQtSqlSession::Run(const QString& Sql, const QVector<QVariant>& Params)

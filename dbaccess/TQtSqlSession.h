@@ -27,7 +27,8 @@ public:
 
     // The database's own message of a Qt error (its driver text when the database gave none).
     static QString ErrorText(const QSqlError& Error);
-    [[noreturn]] static void Raise(const QSqlError& Error);
+    // Raises EUniError with the session's message of Error and the database's error number.
+    [[noreturn]] void Raise(const QSqlError& Error) const;
 
 protected:
     // Adds a database of Qt driver DriverName under a fresh connection name.
@@ -35,6 +36,9 @@ protected:
     QSqlDatabase& Database() { return FDb; }
     // Opens FDb after the subclass has set it up; raises with the database's message.
     void OpenDatabase();
+    // The same for a database server at Server and Port, whose driver was given the connect
+    // timeout: a server that did not answer in that time is reported by name and port.
+    void OpenServerDatabase(const QString& Server, int Port);
 
     // Runs Sql with Params on a new forward-only query; raises on failure.
     QSqlQuery Run(const QString& Sql, const QVector<QVariant>& Params);
@@ -46,6 +50,8 @@ protected:
     virtual QVariant ReadValue(const QVariant& Value, const TColumnInfo& Column) const { return Value; }
     // Whether the driver can tell how many rows Sql changed (not for schema statements).
     virtual bool CountsRows(const QString& Sql) const { return true; }
+    // The message of Error as the session raises it; a file database adds the file it concerns.
+    virtual QString ErrorMessage(const QSqlError& Error) const { return ErrorText(Error); }
 
     friend class TQtSqlCursor;
     friend class TQtSqlPrepared;

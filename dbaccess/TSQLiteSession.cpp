@@ -45,6 +45,7 @@ TSQLiteSession::TSQLiteSession(const TConnectionSettings& Settings) : TQtSqlSess
     if (!QFileInfo::exists(Settings.Database) && (FReadOnly || !create))
         throw EUniError(QStringLiteral("The database file \"%1\" does not exist").arg(Settings.Database));
 
+    FFileName = Settings.Database;
     Database().setDatabaseName(Settings.Database);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
     if (FReadOnly)
@@ -59,9 +60,25 @@ TSQLiteSession::TSQLiteSession(const TReadOnlyFile& File) : TQtSqlSession(QStrin
 {
     SwitchOffMemoryCount();
     FReadOnly = true;
+    FFileName = File.Name;
     Database().setDatabaseName(File.Path);
     Database().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     OpenDatabase();
+}
+
+QString TSQLiteSession::ErrorMessage(const QSqlError& Error) const
+{
+    const QString Text = ErrorText(Error);
+    // The primary result code is the low byte of an extended one.
+    switch (Error.nativeErrorCode().toInt() & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_PERM: return QStringLiteral("%1: %2").arg(Text, FFileName);
+    default: return Text;
+    }
 }
 
 QStringList TSQLiteSession::TableNames()

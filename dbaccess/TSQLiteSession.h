@@ -29,6 +29,8 @@ protected:
     struct TReadOnlyFile
     {
         QString Path;
+        // The file that messages name: the one the user chose, of which Path is a copy.
+        QString Name;
     };
     explicit TSQLiteSession(const TReadOnlyFile& File);
 
@@ -36,7 +38,11 @@ protected:
     // Dates are stored as text "yyyy-MM-dd HH:mm:ss", which SQLite's date functions read.
     QVariant BindValue(const QVariant& Value) const override;
     sqlite3* Handle();
+    // SQLite's messages about the file itself ("unable to open database file", "file is not a
+    // database", "disk I/O error") name no file; these get ": <path>" added.
+    QString ErrorMessage(const QSqlError& Error) const override;
 
 private:
     bool FReadOnly = false;
+    QString FFileName;
 };

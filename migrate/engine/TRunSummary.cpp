@@ -55,7 +55,7 @@ int RunExitCode(const TRunStats& Stats)
     switch (Stats.Outcome) {
     case roFinished: return Stats.AllWritten() ? 0 : 1;
     case roCancelled:
-    case roDeclined: return 3;
+    case roDeclined: return ExitCancelled;
     case roDeletionFailed:
     case roFailed: return 1;
     case roNone: break;

@@ -9,6 +9,8 @@
 // The exit code when the run could not start: arguments, configuration files, table list,
 // connections.
 inline constexpr int ExitCannotStart = 2;
+// The exit code when the user cancelled or declined to go on.
+inline constexpr int ExitCancelled = 3;
 
 // 0 every source row was written; 1 a row could not be written (whatever its table's error
 // flag), a table was passed over or not read to its end, or the run ended before or during the

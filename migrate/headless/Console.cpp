@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -28,9 +29,26 @@ BOOL WINAPI ConsoleHandler(DWORD)
     return CancelFlag.exchange(true) ? FALSE : TRUE;
 }
 #else
-void SignalHandler(int)
+void SignalHandler(int Signal)
 {
-    CancelFlag = true;
+    // The second signal ends the program as if no handler were there. This handler does it
+    // itself rather than through SA_RESETHAND, since it may be reached through the handler a
+    // client library put in its place, which stays.
+    if (CancelFlag.exchange(true)) {
+        std::signal(Signal, SIG_DFL);
+        std::raise(Signal);
+    }
+}
+
+void InstallSignalHandler()
+{
+    struct sigaction action = {};
+    action.sa_handler = SignalHandler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 #endif
 
@@ -84,17 +102,24 @@ std::optional<QString> ReadStdInLine()
 void InstallCancelHandler()
 {
     CancelFlag = false;
+    ReinstallCancelHandler();
+}
+
+void ReinstallCancelHandler()
+{
 #ifdef Q_OS_WIN
-    SetConsoleCtrlHandler(ConsoleHandler, TRUE);
+    // Registered once: a second registration would call the handler twice per event.
+    static const bool Registered = SetConsoleCtrlHandler(ConsoleHandler, TRUE) != 0;
+    Q_UNUSED(Registered);
 #else
-    struct sigaction action = {};
-    action.sa_handler = SignalHandler;
-    sigemptyset(&action.sa_mask);
-    // The second signal finds the default action again; interrupted system calls go on.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    InstallSignalHandler();
 #endif
+}
+
+void EndProgramNow(int ExitCode)
+{
+    std::fflush(nullptr);
+    std::_Exit(ExitCode);
 }
 
 bool CancelRequested()

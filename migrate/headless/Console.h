@@ -21,6 +21,14 @@ std::optional<QString> ReadStdInLine();
 // From now on the first Ctrl+C (SIGINT, SIGTERM; on Windows also Ctrl+Break and closing the
 // console) only sets the cancel request; a second one ends the program as usual.
 void InstallCancelHandler();
+// Installs the handler again, keeping a request that has arrived: Firebird's client library puts
+// a handler of its own in place on its first connection, which passes the signal on to this one
+// but also shuts the library's connections down.
+void ReinstallCancelHandler();
+// Ends the program at once with ExitCode, standard output and error written out; for a cancel
+// while another thread still waits inside a client library, where an orderly return would
+// wait for it too.
+[[noreturn]] void EndProgramNow(int ExitCode);
 // Whether a cancel request arrived since the handler was installed or the request was reset.
 bool CancelRequested();
 void ResetCancelRequest();

@@ -10,6 +10,11 @@
 #include "TRunSummary.h"
 #include "TUserNotifier.h"
 
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
+
 namespace {
 
 // The messages of the code below the run (the updater, a debug notice) on standard error.
@@ -31,6 +36,36 @@ int Fail(const QString& Message)
 {
     WriteStdErr(THeadlessFront::KindPrefix(mtError) + Message + u'\n');
     return ExitCannotStart;
+}
+
+// TestConnections on a thread of its own while this one watches for Ctrl+C: a client library
+// waiting for its server hears no signal until its connect timeout. On a cancel request the
+// program ends here, as nothing has been written yet and the waiting thread still uses the run.
+bool TestConnectionsUnlessCancelled(TMigrationRun& Run, const TCommandLine& Line)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::exception_ptr failure;
+    std::thread connecting([&] {
+        try {
+            result = Run.TestConnections(Line.SourceFile, Line.DestinationFile);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    while (!done) {
+        if (CancelRequested()) {
+            WriteStdErr(QStringLiteral(
+                "Abbruch angefordert: der Verbindungsaufbau wird nicht abgewartet, die Migration beginnt nicht.\n"));
+            EndProgramNow(ExitCancelled);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    connecting.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
 
 } // namespace
@@ -66,10 +101,11 @@ int RunHeadless(const TCommandLine& Line, TRunStats* Stats)
     if (run.TblList().isEmpty())
         return Fail(QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"));
     run.SetAuto(true);
-    if (!run.TestConnections(Line.SourceFile, Line.DestinationFile))
-        return ExitCannotStart;
-
     InstallCancelHandler();
+    if (!TestConnectionsUnlessCancelled(run, Line))
+        return ExitCannotStart;
+    // Put back in front of a handler the client libraries installed while connecting.
+    ReinstallCancelHandler();
     try {
         run.RunMigration();
     } catch (const Exception& E) {

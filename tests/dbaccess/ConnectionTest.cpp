@@ -6,6 +6,7 @@
 #include "TUniQuery.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -187,19 +188,38 @@ TEST_F(SqliteFile, AnEncryptionKeyIsRefusedSoThatCallersCanFallBackToPlain)
     EXPECT_TRUE(conn.Connected());
 }
 
-TEST_F(SqliteFile, AFileThatIsNoDatabaseFailsAtConnect)
+TEST_F(SqliteFile, AFileThatCannotBeOpenedIsNamedInTheMessage)
 {
-    QFile file(Dir.filePath(QStringLiteral("text.sqlite")));
+    const QString text = Dir.filePath(QStringLiteral("text.sqlite"));
+    QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    TUniConnection conn;
-    conn.SetProviderName(QStringLiteral("SQLite"));
-    conn.SetDatabase(file.fileName());
-    int code = 0;
-    EXPECT_EQ(ConnectMessage(conn, &code), QStringLiteral("file is not a database"));
-    EXPECT_EQ(code, 26) << "SQLITE_NOTADB";
-    EXPECT_FALSE(conn.Connected());
+    const QString folder = Dir.filePath(QStringLiteral("ordner.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString inMissingFolder = Dir.filePath(QStringLiteral("fehlt/neu.sqlite"));
+    const struct
+    {
+        QString Path;
+        QString Message;
+        int Code;
+    } cases[] = {
+        {text, QStringLiteral("file is not a database: %1").arg(text), 26},           // SQLITE_NOTADB
+        {folder, QStringLiteral("unable to open database file: %1").arg(folder), 14}, // SQLITE_CANTOPEN
+        {inMissingFolder, QStringLiteral("unable to open database file: %1").arg(inMissingFolder), 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.Path));
+        TUniConnection conn;
+        conn.SetProviderName(QStringLiteral("SQLite"));
+        conn.SetDatabase(c.Path);
+        // A new database may be created, but not where its folder is missing.
+        conn.SpecificOptions().SetValue(QStringLiteral("SQLite.ForceCreateDatabase"), QStringLiteral("True"));
+        int code = 0;
+        EXPECT_EQ(ConnectMessage(conn, &code), c.Message);
+        EXPECT_EQ(code & 0xff, c.Code);
+        EXPECT_FALSE(conn.Connected());
+    }
 }
 
 TEST(ServerConnect, MariaDBRefusesAWrongPasswordAndAMissingDatabase)

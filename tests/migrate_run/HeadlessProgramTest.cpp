@@ -4,6 +4,8 @@
 #include "RunTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
+#include "SilentServer.h"
+#include "TUniQuery.h"
 #include "Win1252.h"
 
 #include <QDir>
@@ -39,9 +41,11 @@ protected:
     }
 
     // Runs the program with Arguments; OnError is called with each piece of standard error as it
-    // arrives, with the process, so that a test can act on what it reads.
+    // arrives, with the process, so that a test can act on what it reads; OnWait every tenth of
+    // a second while the program runs.
     TRunResult RunProgram(const QStringList& Arguments,
-                          const std::function<void(QProcess&, const QString&)>& OnError = {})
+                          const std::function<void(QProcess&, const QString&)>& OnError = {},
+                          const std::function<void(QProcess&)>& OnWait = {})
     {
         QProcess process;
         process.start(FProgram, Arguments);
@@ -55,6 +59,8 @@ protected:
             result.Err += err;
             if (OnError && !err.isEmpty())
                 OnError(process, result.Err);
+            if (OnWait && process.state() == QProcess::Running)
+                OnWait(process);
         }
         result.Err += QString::fromUtf8(process.readAllStandardError());
         result.Out = QString::fromUtf8(process.readAllStandardOutput());
@@ -183,6 +189,14 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
         file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + ScratchDir().toUtf8()
                    + "/keine.sqlite\r\n");
     }
+    const QString folder = ScratchDir() + QStringLiteral("/ordner.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folderDatabase = ScratchDir() + QStringLiteral("/ordner.kdbcfg");
+    {
+        QFile file(folderDatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Kladdeconnection]\r\nProviderName=SQLITE\r\nDatabase=" + folder.toUtf8() + "\r\n");
+    }
     const struct
     {
         const char* Name;
@@ -204,6 +218,11 @@ TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
              "Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: The database file \"%1/keine.sqlite\" does "
              "not exist\n")
              .arg(ScratchDir())},
+        {"a folder in place of the database",
+         {QStringLiteral("--source"), folderDatabase, QStringLiteral("--destination"), good.ConfigFile,
+          QStringLiteral("--headless")},
+         QStringLiteral("Fehler: Fehler beim Verbindungsaufbau zur Quelldatenbank: unable to open database file: %1\n")
+             .arg(folder)},
         {"no destination",
          {QStringLiteral("--source"), good.ConfigFile, QStringLiteral("--headless")},
          QStringLiteral("Fehler: --source und --destination gehören zusammen\n")},
@@ -252,21 +271,62 @@ TEST_F(HeadlessProgram, TheQuestionAfterTheDeletionIsAnsweredNoWithoutATerminal)
 
 TEST_F(HeadlessProgram, CtrlCCancelsLikeTheCancelButtonAndExitsWithThree)
 {
-    const TTestDatabase source = SampleDatabase(tdbSQLite, 200);
-    KLADDE_ASSERT_DATABASE(source);
+    // From a Firebird source too, whose client library puts a signal handler of its own in place
+    // when it connects.
+    for (const TDataTestDB kind : {tdbSQLite, tdbFirebird}) {
+        SCOPED_TRACE(DataTestDBName(kind));
+        const TTestDatabase source = SampleDatabase(kind, 200);
+        KLADDE_ASSERT_DATABASE(source);
+        const TTestDatabase destination = EmptyDatabase(tdbSQLite);
+        bool sent = false;
+        const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString& Err) {
+            // Once the copy phase has begun the signal finds the run at a row, whatever its speed.
+            if (!sent && Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) {
+                ::kill(pid_t(Process.processId()), SIGINT);
+                sent = true;
+            }
+        });
+        ASSERT_TRUE(sent) << S(run.Err);
+        EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
+        EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+    }
+}
+
+TEST_F(HeadlessProgram, CtrlCAndTermEndTheRunWhileItWaitsForAServer)
+{
     const TTestDatabase destination = EmptyDatabase(tdbSQLite);
-    bool sent = false;
-    const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString& Err) {
-        // Once the copy phase has begun the signal finds the run at a row, whatever its speed.
-        if (!sent && Err.contains(QStringLiteral("\nLösche Daten in Zieldatenbank\n"))) {
-            ::kill(pid_t(Process.processId()), SIGINT);
-            sent = true;
-        }
-    });
-    ASSERT_TRUE(sent) << S(run.Err);
-    EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
-    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+    KLADDE_ASSERT_DATABASE(destination);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // A Firebird source on a port that never answers: its client library waits for its
+        // connect timeout and passes no signal through meanwhile.
+        const TSilentServer silent;
+        ASSERT_NE(silent.Port(), 0);
+        TUniConnection server;
+        server.SetProviderName(QStringLiteral("InterBase"));
+        server.SetServer(QStringLiteral("127.0.0.1"));
+        server.SetPort(silent.Port());
+        server.SetDatabase(QStringLiteral("/srv/kladde.fdb"));
+        server.SetUsername(QStringLiteral("SYSDBA"));
+        server.SetPassword(QStringLiteral("geheim"));
+        const QString config = ScratchDir() + QStringLiteral("/still-%1.kdbcfg").arg(signal);
+        WriteConfigFile(config, server);
+
+        bool sent = false;
+        const TRunResult run = RunProgram({QStringLiteral("--source"), config, QStringLiteral("--destination"),
+                                           destination.ConfigFile, QStringLiteral("--headless")},
+                                          {}, [&](QProcess& Process) {
+                                              if (!sent && silent.Connected()) {
+                                                  ::kill(pid_t(Process.processId()), signal);
+                                                  sent = true;
+                                              }
+                                          });
+        ASSERT_TRUE(sent) << S(run.Err);
+        EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+        EXPECT_EQ(run.Err, QStringLiteral("Abbruch angefordert: der Verbindungsaufbau wird nicht abgewartet, die "
+                                          "Migration beginnt nicht.\n"));
+    }
 }
 
 } // namespace
