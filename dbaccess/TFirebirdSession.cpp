@@ -4,7 +4,9 @@
 #include "EUniError.h"
 #include "TDBSystem.h"
 
+#include <algorithm>
 #include <ibase.h>
+#include <limits>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -14,6 +16,23 @@
 #include <vector>
 
 namespace {
+
+// Whether Value is a whole number outside the range of a SMALLINT, the narrowest parameter that
+// Qt's driver cuts.
+bool BeyondSmallint(const QVariant& Value)
+{
+    switch (Value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong v = Value.toLongLong(&ok);
+        return !ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max();
+    }
+    default: return false;
+    }
+}
 
 int BytesPerChar(int CharsetId, int Default)
 {
@@ -229,4 +248,35 @@ QVector<TColumnInfo> TFirebirdSession::Describe(QSqlQuery& Query)
         columns.append(c);
     }
     return columns;
+}
+
+void TFirebirdSession::CheckParams(QSqlQuery& Query, const QVector<QVariant>& Params)
+{
+    // Most values fit any whole-number parameter: the parameters are described only when needed.
+    if (std::none_of(Params.begin(), Params.end(), BeyondSmallint))
+        return;
+    const QVariant h = Query.result()->handle();
+    isc_stmt_handle stmt = h.isValid() ? *static_cast<const isc_stmt_handle*>(h.constData()) : 0;
+    const int count = int(Params.size());
+    std::vector<char> buffer(XSQLDA_LENGTH(count));
+    auto* sqlda = reinterpret_cast<XSQLDA*>(buffer.data());
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = short(count);
+    ISC_STATUS_ARRAY status = {};
+    if (isc_dsql_describe_bind(status, &stmt, SQLDA_VERSION1, sqlda) != 0)
+        throw EUniError(QStringLiteral("Cannot describe the parameters of: %1").arg(Query.lastQuery()));
+    for (int i = 0; i < qMin(count, int(sqlda->sqld)); ++i) {
+        const XSQLVAR& v = sqlda->sqlvar[i];
+        if (v.sqlscale != 0 || !BeyondSmallint(Params[i]))
+            continue;
+        const int type = v.sqltype & ~1;
+        const qlonglong value = Params[i].toLongLong();
+        const bool outside =
+            type == SQL_SHORT
+            || (type == SQL_LONG
+                && (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max()));
+        if (outside)
+            throw EUniError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation - "
+                                           "numeric value is out of range"));
+    }
 }

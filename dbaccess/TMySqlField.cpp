@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
 
 #include <mysql.h>
@@ -244,6 +245,12 @@ TMySqlField::TMySqlField(const MYSQL_FIELD& Field, int DefaultCharBytes)
     }
 }
 
+QString TextOfUtf8(QByteArrayView Bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(Bytes);
+}
+
 QVariant TMySqlField::Value(const char* Data, unsigned long Length) const
 {
     if (!Data)
@@ -252,7 +259,7 @@ QVariant TMySqlField::Value(const char* Data, unsigned long Length) const
     auto Raw = [&] { return QVariant(QString::fromLatin1(Data, qsizetype(Length))); };
 
     switch (FKind) {
-    case kText: return QString::fromUtf8(Data, qsizetype(Length));
+    case kText: return TextOfUtf8(QByteArrayView(Data, qsizetype(Length)));
     case kDecimal: return Raw();
     case kInteger: {
         qlonglong Value = 0;

@@ -10,6 +10,10 @@ typedef struct st_mysql_field MYSQL_FIELD;
 // How one column of a MySQL/MariaDB result in the text protocol is described and read: the
 // column description with the default field type, and the conversion of the server's text for a
 // value into a QVariant.
+// UTF-8 text as the server sends it, a U+FEFF at its start kept as the character it is
+// (QString::fromUtf8 drops it as a byte-order mark).
+QString TextOfUtf8(QByteArrayView Bytes);
+
 class TMySqlField
 {
 public:

@@ -3,6 +3,7 @@
 #include "ConnectTimeout.h"
 #include "EUniError.h"
 #include "TDBSystem.h"
+#include "TMySqlField.h"
 #include "TMySqlStream.h"
 #include "TParams.h"
 
@@ -125,7 +126,7 @@ QByteArray TMySqlSession::Bind(MYSQL* Handle, const QString& Sql, const QVector<
             const unsigned long length =
                 mysql_real_escape_string(Handle, escaped.data(), text.constData(), text.size());
             escaped.truncate(int(length));
-            literals << QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
+            literals << QLatin1Char('\'') + TextOfUtf8(escaped) + QLatin1Char('\'');
             break;
         }
         }

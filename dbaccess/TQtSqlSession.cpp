@@ -10,6 +10,17 @@
 #include <QSqlRecord>
 
 namespace {
+
+// An empty binary value that is not NULL. Qt's drivers bind a null QByteArray as NULL, and the
+// drivers read a zero-length binary value as one: without this, an empty value would arrive as
+// NULL.
+QVariant NonNullBytes(const QVariant& Value)
+{
+    if (Value.typeId() == QMetaType::QByteArray && !Value.isNull() && Value.toByteArray().isNull())
+        return QByteArray("", 0);
+    return Value;
+}
+
 QAtomicInteger<quint64> NextConnectionNumber;
 } // namespace
 
@@ -60,8 +71,9 @@ public:
                 FSession->Raise(FQuery.lastError());
             FGeneration = FSession->FTransactionGeneration;
         }
+        FSession->CheckParams(FQuery, Params);
         for (int i = 0; i < Params.size(); ++i)
-            FQuery.bindValue(i, FSession->BindValue(Params[i]));
+            FQuery.bindValue(i, FSession->BindValue(NonNullBytes(Params[i])));
         if (!FQuery.exec())
             FSession->Raise(FQuery.lastError());
         QVector<QVariant> row;
@@ -144,8 +156,9 @@ QSqlQuery TQtSqlSession::Run(const QString& Sql, const QVector<QVariant>& Params
     } else {
         ok = query.prepare(Sql);
         if (ok) {
+            CheckParams(query, Params);
             for (const QVariant& p : Params)
-                query.addBindValue(BindValue(p));
+                query.addBindValue(BindValue(NonNullBytes(p)));
             ok = query.exec();
         }
     }

@@ -46,6 +46,9 @@ protected:
     virtual QVector<TColumnInfo> Describe(QSqlQuery& Query) = 0;
     // A parameter value in the form the driver stores as the database expects it.
     virtual QVariant BindValue(const QVariant& Value) const { return Value; }
+    // Called with the prepared Query before Params are bound; raises for a value the driver would
+    // not store as it is.
+    virtual void CheckParams(QSqlQuery& Query, const QVector<QVariant>& Params) {}
     // A fetched value corrected where the driver delivers it in a lossy or odd form.
     virtual QVariant ReadValue(const QVariant& Value, const TColumnInfo& Column) const { return Value; }
     // Whether the driver can tell how many rows Sql changed (not for schema statements).

@@ -103,6 +103,15 @@ QVariant TSQLiteSession::BindValue(const QVariant& Value) const
     case QMetaType::QDate: return Value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime: return Value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::Bool: return Value.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        // The driver hands texts to SQLite as UTF-16, and SQLite takes a first U+FEFF or U+FFFE
+        // for a byte-order mark: it would drop the one and read the text after the other with its
+        // bytes swapped. A mark of the text's own order in front is what SQLite drops instead.
+        const QString text = Value.toString();
+        if (!text.isEmpty() && (text.front() == QChar(0xFEFF) || text.front() == QChar(0xFFFE)))
+            return QString(QChar(0xFEFF)) + text;
+        return Value;
+    }
     default: return Value;
     }
 }

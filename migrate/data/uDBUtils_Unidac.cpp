@@ -286,8 +286,8 @@ void CopyFieldValue(TDataSet& ASource, TDataSet& ADest, const QString& AFieldNam
         case ftWideString:
         case ftFixedWideChar: {
             QString text = TrimControl(source.AsString());
-            if (dest.Size() > 0 && text.size() > dest.Size())
-                text.truncate(dest.Size());
+            if (dest.Size() > 0)
+                text = LeftCharacters(text, dest.Size());
             text.isEmpty() ? dest.Clear() : dest.SetAsString(text);
             break;
         }
@@ -299,10 +299,9 @@ void CopyFieldValue(TDataSet& ASource, TDataSet& ADest, const QString& AFieldNam
         case ftSmallint:
         case ftInteger:
         case ftWord:
-            if (!source.IsNull())
-                dest.SetAsInteger(source.AsInteger());
-            break;
         case ftLargeint:
+            // The whole value, whatever the width of the two columns: a value the destination
+            // cannot hold makes its row fail when posted instead of leaving the column empty.
             if (!source.IsNull())
                 dest.SetAsLargeInt(source.AsLargeInt());
             break;
@@ -351,4 +350,12 @@ QString TrimControl(const QString& Text)
     while (last > first && Text[last - 1].unicode() <= 0x20)
         --last;
     return Text.mid(first, last - first);
+}
+
+QString LeftCharacters(const QString& Text, qsizetype Count)
+{
+    qsizetype end = 0;
+    for (qsizetype characters = 0; end < Text.size() && characters < Count; ++characters)
+        end += Text[end].isHighSurrogate() && end + 1 < Text.size() && Text[end + 1].isLowSurrogate() ? 2 : 1;
+    return end == Text.size() ? Text : Text.left(end);
 }

@@ -49,6 +49,9 @@ qint64 GetMaxID(TUniConnection* AConnection, const QString& ATableName, const QS
 
 // Text without the blanks and control characters (the characters up to U+0020) at both ends.
 QString TrimControl(const QString& Text);
+// The first Count characters of Text, counted as a database counts the characters of a text
+// column: a character outside the BMP (a surrogate pair) is one character and is never split.
+QString LeftCharacters(const QString& Text, qsizetype Count);
 
 // The number of rows the SELECT Statement yields on AConnection, counted by the database as
 // "select count(*) as Anzahl from (" + Statement + ") C". Raises EUniError.
@@ -74,11 +77,12 @@ QDateTime MaxCopyDate();
 void CopyRecordFields(TDataSet& ASource, TDataSet& ADest, const QString& AExcept, bool AAlways);
 // Copies the field AFieldName of ASource into the field of that name of ADest by the rule of
 // ADataType, the destination field's type:
-// - text types: the text trimmed of blanks and control characters, cut to the field's size;
-//   empty gives NULL. ftWideMemo: trimmed and passed through Windows-1252 (characters it lacks
-//   become "?"); empty gives NULL.
-// - ftSmallint, ftInteger, ftWord as 32-bit, ftLargeint as 64-bit, ftFloat as double: only a
-//   non-NULL source is copied.
+// - text types: the text trimmed of blanks and control characters, cut to the field's size in
+//   characters (LeftCharacters); empty gives NULL. ftWideMemo: trimmed and passed through
+//   Windows-1252 (characters it lacks become "?"); empty gives NULL.
+// - ftSmallint, ftInteger, ftWord, ftLargeint as 64-bit (a value too large for the destination
+//   column makes the post fail, it is not dropped), ftFloat as double: only a non-NULL source is
+//   copied.
 // - dates: only a non-NULL source within MinCopyDate..MaxCopyDate is copied.
 // - ftAutoInc: nothing; any other type: a non-NULL source value unchanged.
 // Never raises: a failing field keeps what it held and the copy ends for that field.

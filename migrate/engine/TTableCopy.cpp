@@ -14,6 +14,7 @@
 #include "uGetDBFormat_Unidac.h"
 #include "uIDMapper.h"
 #include "uSQLUpdIns_Unidac.h"
+#include "utils.h"
 #include "uTransactionHandler_UniDAC.h"
 
 #include <QScopeGuard>
@@ -31,7 +32,8 @@ QLatin1String FormatKey(TDBProviderType Type)
 constexpr qint64 UncountedRows = 1000;
 
 // Whether the field's text is empty once blanks and control characters are trimmed off; numbers,
-// truth values and dates have a text only while they hold a value, so theirs is not made.
+// truth values and dates have a text only while they hold a value, so theirs is not made. A
+// binary value is no text: only an empty one counts as blank, whatever bytes it holds.
 bool IsBlank(const TField& Field)
 {
     if (Field.IsNull())
@@ -50,6 +52,9 @@ bool IsBlank(const TField& Field)
     case ftDate: return !Field.Value().toDate().isValid();
     case ftTime: return !Field.Value().toTime().isValid();
     case ftDateTime: return !Field.Value().toDateTime().isValid();
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob: return Field.AsBytes().isEmpty();
     default: return TrimControl(Field.AsString()).isEmpty();
     }
 }
@@ -235,9 +240,21 @@ void TTableCopy::SelectCopiedFields()
     for (const QString& name : FExclusion.split(u';'))
         excluded.insert(name.toUpper());
     FCopiedFields.assign(size_t(src.FieldCount()), false);
+    FTextLimits.assign(size_t(src.FieldCount()), 0);
+    const bool mysql = FRun.DstFormat() == FormatKey(dbpMySQL);
     for (int i = 0; i < src.FieldCount(); ++i) {
         const QString& name = src.Fields(i)->FieldName();
-        FCopiedFields[size_t(i)] = FRun.qryDst.FindField(name) && !excluded.contains(name.toUpper());
+        const TField* dest = FRun.qryDst.FindField(name);
+        FCopiedFields[size_t(i)] = dest && !excluded.contains(name.toUpper());
+        if (FCopiedFields[size_t(i)] && mysql && dest->Size() > 0) {
+            switch (dest->DataType()) {
+            case ftString:
+            case ftFixedChar:
+            case ftWideString:
+            case ftFixedWideChar: FTextLimits[size_t(i)] = dest->Size(); break;
+            default: break;
+            }
+        }
     }
 }
 
@@ -402,6 +419,8 @@ void TTableCopy::PrepareBlockBatch()
 
 bool TTableCopy::QueueRow()
 {
+    if (FRefusal)
+        return false;
     if (FInsertBatch) {
         TSQLUpdIns* builder = SQLUpdIns();
         if (!builder->PlainInsertPending())
@@ -610,6 +629,7 @@ void TTableCopy::FillRecord()
     }
     TSQLUpdIns* builder = SQLUpdIns();
     builder->Reset();
+    FRefusal.reset();
     for (int i = 0; i < src.FieldCount(); ++i) {
         if (!FCopiedFields[size_t(i)])
             continue;
@@ -617,6 +637,12 @@ void TTableCopy::FillRecord()
         // Blank texts and NULL are left out, so the destination's default applies.
         if (IsBlank(field))
             continue;
+        if (const qsizetype limit = FTextLimits[size_t(i)]; limit > 0 && !FRefusal) {
+            // In the server's words for a text too long for its column.
+            const QString text = field.AsString();
+            if (!IsRtfText(text) && LeftCharacters(text, limit).size() < text.size())
+                FRefusal = QStringLiteral("Data too long for column '%1' at row 1").arg(field.FieldName());
+        }
         builder->AddInsField(field);
     }
 }
@@ -648,6 +674,10 @@ std::optional<QString> TTableCopy::WriteRow()
         if (FDatasetTransactions)
             RememberPost(posted);
         return std::nullopt;
+    }
+    if (FRefusal) {
+        SQLUpdIns()->Reset();
+        return FRefusal;
     }
     if (SQLUpdIns()->Execute()) {
         if (FInsertBatch)

@@ -118,6 +118,12 @@ private:
     bool FPassedOverBySelection = false;
     // Statement mode: per source field, whether it goes into the INSERT.
     std::vector<bool> FCopiedFields;
+    // Statement mode into MySQL: per source field, the size in characters of the destination's
+    // text column, 0 for no limit. The server cuts blanks beyond a column's size off without an
+    // error; the run refuses such a text like any other too long for its column.
+    std::vector<qsizetype> FTextLimits;
+    // Statement mode: why the filled row is not written, when a value does not fit.
+    std::optional<QString> FRefusal;
     // Rows since the progress bar last moved.
     int FRowCounter = 0;
     // Successful writes since the last commit (or reopening, in dataset mode).

@@ -55,7 +55,8 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
                 return NullValue;
             if (IsRtfText(Source)) {
                 TRichEdit richEdit;
-                return RtfToPlainText(Source, &richEdit);
+                const QString plain = RtfToPlainText(Source, &richEdit);
+                return plain.isEmpty() ? NullValue : plain;
             }
             return Source;
         case vkDate: {
@@ -63,13 +64,14 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
             const QDateTime minDate(QDate(1900, 1, 1), QTime(0, 0));
             return DateText(value < minDate ? minDate : value > maxDate ? maxDate : value);
         }
+        case vkBinary: return Source.isEmpty() ? NullValue : Source;
         case vkNumber:
         case vkOther: return Source;
         }
     }
     switch (Kind) {
     case vkText: {
-        const QString text = TrimControl(Source).left(Size);
+        const QString text = LeftCharacters(TrimControl(Source), Size);
         return text.isEmpty() ? NullValue : text;
     }
     case vkMemo: {
@@ -81,6 +83,7 @@ QString Expected(const QString& Source, TValueKind Kind, int Size, TCopyMode Mod
         const QDateTime minDate(QDate(1920, 1, 1), QTime(0, 0));
         return value < minDate || value > maxDate ? NullValue : Source;
     }
+    case vkBinary:
     case vkNumber:
     case vkOther: return Source;
     }

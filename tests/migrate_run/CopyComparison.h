@@ -16,14 +16,16 @@ enum TCopyMode {
     // become plain text, dates are held within 1 January 1900 and the day Today + 3650.
     cmStatement,
     // Rows appended to the destination dataset: texts are trimmed of blanks and control
-    // characters (empty gives NULL) and cut to the column's size, memos pass through
-    // Windows-1252, dates outside 1 January 1920 to Today + 3650 stay NULL.
+    // characters (empty gives NULL) and cut to the column's size in characters (a surrogate pair
+    // is one), memos pass through Windows-1252, dates outside 1 January 1920 to Today + 3650 stay
+    // NULL.
     cmDataset,
 };
 
 // What a column holds, as far as the run treats it differently.
-// vkNumber compares by value ("675.0000" and "675" are the same amount).
-enum TValueKind { vkText, vkMemo, vkDate, vkNumber, vkOther };
+// vkNumber compares by value ("675.0000" and "675" are the same amount); vkBinary is left out
+// of an INSERT only when it is empty, whatever its bytes.
+enum TValueKind { vkText, vkMemo, vkDate, vkNumber, vkBinary, vkOther };
 
 struct TComparedColumn
 {
