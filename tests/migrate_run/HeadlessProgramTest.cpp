@@ -1,7 +1,7 @@
 // The migration program without a window, run as a process from a program folder of its own:
 // exit codes, the summary, the error log, the terminal question and Ctrl+C.
 
-#include "RunTestSupport.h"
+#include "HeadlessTestSupport.h"
 #include "SchemaTestSupport.h"
 #include "ScratchDir.h"
 #include "SilentServer.h"
@@ -17,82 +17,7 @@
 
 namespace {
 
-std::string S(const QString& Text)
-{
-    return Text.toStdString();
-}
-
-struct TRunResult
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-class HeadlessProgram : public TRunTest
-{
-protected:
-    void SetUp() override
-    {
-        TRunTest::SetUp();
-        // The program finds its files beside itself: it runs from the run's folder.
-        FProgram = FAppFolder + QStringLiteral("/kladdemig");
-        ASSERT_TRUE(QFile::copy(BuildPath(QStringLiteral("bin/kladdemig")), FProgram));
-    }
-
-    // Runs the program with Arguments; OnError is called with each piece of standard error as it
-    // arrives, with the process, so that a test can act on what it reads; OnWait every tenth of
-    // a second while the program runs.
-    TRunResult RunProgram(const QStringList& Arguments,
-                          const std::function<void(QProcess&, const QString&)>& OnError = {},
-                          const std::function<void(QProcess&)>& OnWait = {})
-    {
-        QProcess process;
-        process.start(FProgram, Arguments);
-        TRunResult result;
-        if (!process.waitForStarted(10000))
-            return result;
-        process.closeWriteChannel();
-        while (process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(100);
-            const QString err = QString::fromUtf8(process.readAllStandardError());
-            result.Err += err;
-            if (OnError && !err.isEmpty())
-                OnError(process, result.Err);
-            if (OnWait && process.state() == QProcess::Running)
-                OnWait(process);
-        }
-        result.Err += QString::fromUtf8(process.readAllStandardError());
-        result.Out = QString::fromUtf8(process.readAllStandardOutput());
-        result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return result;
-    }
-
-    QStringList Unattended(const TTestDatabase& Source, const TTestDatabase& Destination)
-    {
-        return {QStringLiteral("--source"), Source.ConfigFile, QStringLiteral("--destination"), Destination.ConfigFile,
-                QStringLiteral("--headless")};
-    }
-
-    QString FProgram;
-};
-
-// The rows of the summary's table, up to its totals: table name -> its six columns after the name.
-QHash<QString, QStringList> SummaryRows(const QString& Out)
-{
-    QHash<QString, QStringList> rows;
-    const QStringList lines = Out.split(u'\n');
-    for (const QString& line : lines.mid(1)) {
-        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-        if (fields.size() < 7)
-            continue;
-        const QString name = fields.mid(0, fields.size() - 6).join(u' ');
-        rows.insert(name, fields.mid(fields.size() - 6));
-        if (name == QLatin1String("Summe"))
-            break;
-    }
-    return rows;
-}
+using HeadlessProgram = THeadlessTest;
 
 TEST_F(HeadlessProgram, ACompleteRunExitsWithZeroAndSummarisesEveryTable)
 {
@@ -316,7 +241,7 @@ TEST_F(HeadlessProgram, CtrlCAndTermEndTheRunWhileItWaitsForAServer)
         bool sent = false;
         const TRunResult run = RunProgram({QStringLiteral("--source"), config, QStringLiteral("--destination"),
                                            destination.ConfigFile, QStringLiteral("--headless")},
-                                          {}, [&](QProcess& Process) {
+                                          [&](QProcess& Process, const QString&) {
                                               if (!sent && silent.Connected()) {
                                                   ::kill(pid_t(Process.processId()), signal);
                                                   sent = true;
