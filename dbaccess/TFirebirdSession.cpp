@@ -142,6 +142,11 @@ bool TFirebirdSession::CountsRows(const QString& Sql) const
     return !schema.match(Sql).hasMatch();
 }
 
+bool TFirebirdSession::Answers()
+{
+    return AnswersTo(QStringLiteral("select 1 from rdb$database"));
+}
+
 QStringList TFirebirdSession::PrimaryKey(const QString& Table)
 {
     // Unquoted names are stored in upper case.

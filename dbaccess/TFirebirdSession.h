@@ -16,6 +16,7 @@ public:
     explicit TFirebirdSession(const TConnectionSettings& Settings);
 
     QStringList PrimaryKey(const QString& Table) override;
+    bool Answers() override;
 
 protected:
     QVector<TColumnInfo> Describe(QSqlQuery& Query) override;

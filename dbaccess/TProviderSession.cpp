@@ -1,6 +1,7 @@
 #include "TProviderSession.h"
 
 #include "EUniError.h"
+#include "Exception.h"
 #include "TAccessFileSession.h"
 #include "TFirebirdSession.h"
 #include "TMySqlSession.h"
@@ -34,6 +35,22 @@ private:
 std::unique_ptr<TPreparedStatement> TProviderSession::Prepare(const QString& Sql)
 {
     return std::make_unique<TReopenedStatement>(*this, Sql);
+}
+
+bool TProviderSession::Answers()
+{
+    return AnswersTo(QStringLiteral("select 1"));
+}
+
+bool TProviderSession::AnswersTo(const QString& Sql)
+{
+    try {
+        QVector<QVariant> row;
+        Open(Sql, {})->Fetch(row);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 std::unique_ptr<TProviderSession> CreateProviderSession(const TConnectionSettings& Settings)

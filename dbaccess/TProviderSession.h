@@ -75,12 +75,21 @@ public:
     // when the database cannot be asked.
     virtual bool TransactionEndedByServer() { return false; }
 
+    // Whether the database still answers on this session: false when the server has gone (killed,
+    // restarted, the network cut), so that every further statement would fail the same way. This
+    // default runs a statement that reads nothing.
+    virtual bool Answers();
+
     // Whether the session refuses every change (a read-only SQLite file, an Access file on Linux).
     virtual bool ReadOnly() const { return false; }
 
     // A column name as the dialect quotes it, for the statements the layer writes itself.
     // Standard SQL quotes it in double quotes; systems that quote otherwise override it.
     virtual QString QuoteIdentifier(const QString& Name) const { return ::QuoteIdentifier(dbpUndefined, Name); }
+
+protected:
+    // Whether Sql, a statement that reads one row of nothing, runs on this session.
+    bool AnswersTo(const QString& Sql);
 };
 
 // Creates the session for Settings.ProviderName. Raises EUniError when the provider is not

@@ -246,6 +246,11 @@ bool TUniConnection::TransactionLost()
     return true;
 }
 
+bool TUniConnection::Answers()
+{
+    return FSession && FSession->Answers();
+}
+
 void TUniConnection::CommitRetaining()
 {
     Commit();

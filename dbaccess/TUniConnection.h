@@ -76,6 +76,9 @@ public:
     // error; the connection then forgets the transaction (InTransaction becomes false). False also
     // when the database cannot be asked. Never raises.
     bool TransactionLost();
+    // Whether the database still answers on this connection (false when not connected: the
+    // server has gone, every further statement would fail the same way). Never raises.
+    bool Answers();
 
     // Executes one command text; returns the rows it changed (-1 when the database does not say).
     qint64 ExecSQL(const QString& Text);

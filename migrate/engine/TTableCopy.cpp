@@ -295,6 +295,15 @@ bool TTableCopy::CopyRow()
         FlushBatch();
         return false;
     }
+    if (FDestinationGone) {
+        // The rows read so far are settled; the rest of the table is not read.
+        FlushBatch();
+        FRun.AddMessage(FTable
+                        + QStringLiteral(": Die Zieldatenbank antwortet nicht mehr; die übrigen Zeilen der "
+                                         "Tabelle werden nicht gelesen"));
+        FStats.ReadIncomplete = true;
+        return false;
+    }
     try {
         src.Next();
     } catch (const Exception& E) {
@@ -331,8 +340,12 @@ void TTableCopy::CompleteRow(const std::optional<QString>& Error, const TPupilKe
         }
         FBufferCount = 0;
     }
-    if (Error)
+    if (Error) {
         RecordFailure(*Error, Pupil);
+        // A server that has gone would refuse every further row with the same message.
+        if (!FDestinationGone && !FRun.conDst.Answers())
+            FDestinationGone = true;
+    }
 }
 
 void TTableCopy::PrepareBatch()

@@ -140,6 +140,8 @@ private:
     const TField* FAbschnittIDField = nullptr;
     // Commit the first row written on its own (MySQL, statement mode).
     bool FCommitFirstRow = false;
+    // A row failed and the destination answered nothing after it: its server has gone.
+    bool FDestinationGone = false;
     // The transaction buffer's size, read when the table starts.
     int FBufferSize = 0;
     // The batch of the table, if any, and the pupils of the rows waiting in it.

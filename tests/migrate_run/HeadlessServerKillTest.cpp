@@ -36,20 +36,24 @@ TPrivateServers::TServer ServerOf(TDataTestDB Kind)
     return Kind == tdbMariaDB ? TPrivateServers::psMariaDB : TPrivateServers::psFirebird;
 }
 
-// The statements that make the source: the large table T filled in one statement from the ten
-// digits of D, and the small table U.
-QStringList SourceStatements()
+// The statements that make the source of Kind: the large table T filled in one statement from the
+// ten digits of D, and the small table U. A MariaDB server sends a result ahead into the socket as
+// far as the buffers take it; its rows are wide (80 MB in all), so that most of the table is still
+// on the server when it is killed.
+QStringList SourceStatements(TDataTestDB Kind)
 {
     QStringList statements = {
         QStringLiteral("create table D (N integer not null primary key)"),
-        QStringLiteral("create table T (ID integer not null primary key, Name varchar(40))"),
+        QStringLiteral("create table T (ID integer not null primary key, Name varchar(400))"),
         QStringLiteral("create table U (ID integer not null primary key, Name varchar(40))"),
     };
     for (int digit = 0; digit < 10; ++digit)
         statements << QStringLiteral("insert into D values (%1)").arg(digit);
+    const QString name = Kind == tdbMariaDB ? QStringLiteral("repeat('x', 400)") : QStringLiteral("'Zeile der Quelle'");
     statements << QStringLiteral(
-        "insert into T (ID, Name) select a.N + 10*b.N + 100*c.N + 1000*d.N + 10000*e.N + 100000*f.N + 1, "
-        "'Zeile der Quelle' from D a, D b, D c, D d, D e, D f where f.N < 2");
+                      "insert into T (ID, Name) select a.N + 10*b.N + 100*c.N + 1000*d.N + 10000*e.N + 100000*f.N + 1, "
+                      "%1 from D a, D b, D c, D d, D e, D f where f.N < 2")
+                      .arg(name);
     for (int id = 1; id <= SmallRows; ++id)
         statements << QStringLiteral("insert into U values (%1, 'klein')").arg(id);
     return statements;
@@ -60,7 +64,7 @@ QStringList SourceStatements()
 QStringList DestinationStatements(TDataTestDB Kind)
 {
     QStringList statements = {
-        QStringLiteral("create table T (ID integer not null primary key, Name varchar(40))"),
+        QStringLiteral("create table T (ID integer not null primary key, Name varchar(400))"),
         QStringLiteral("create table U (ID integer not null primary key, Name varchar(40))"),
         QStringLiteral("create table Sperre (N integer not null primary key, Wert integer)"),
         QStringLiteral("insert into Sperre values (1, 0)"),
@@ -139,7 +143,7 @@ TPrivateServers HeadlessServerKill::FServers;
 TEST_P(HeadlessServerKill, TheRunEndsSaysWhyAndCountsWhatTheDestinationKept)
 {
     const TKillCase& c = GetParam();
-    const TTestDatabase source = Make(c.Source, SourceStatements());
+    const TTestDatabase source = Make(c.Source, SourceStatements(c.Source));
     KLADDE_ASSERT_DATABASE(source);
     const TTestDatabase destination = Make(c.Destination, DestinationStatements(c.Destination));
     KLADDE_ASSERT_DATABASE(destination);
@@ -188,19 +192,32 @@ TEST_P(HeadlessServerKill, TheRunEndsSaysWhyAndCountsWhatTheDestinationKept)
         << S(run.Out);
     EXPECT_EQ(rows.value(QStringLiteral("Summe")).value(5), QStringLiteral("Fehler")) << S(run.Out);
     EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: nicht alle Zeilen geschrieben\n"))) << S(run.Out);
-    // A dead destination fails every row after the kill; a dead source ends the table's reading.
+    // Either way the table's reading ends: a dead source cannot be read, and a dead destination
+    // would refuse every further row. The rows read are written or failed, each failed one listed.
+    const QStringList t = rows.value(QStringLiteral("T"));
+    const qint64 read = t.value(0).toLongLong();
+    EXPECT_LT(read, LargeRows) << S(run.Out);
+    EXPECT_EQ(read, kept + t.value(3).toLongLong() + t.value(4).toLongLong()) << S(run.Out);
+    EXPECT_EQ(t.value(5), QStringLiteral("unvollständig")) << S(run.Out);
     const QString tableLine =
-        c.Killed == kDestination
-            ? QStringLiteral("\nT: %1 gelesen, %2 geschrieben, %3 fehlerhaft\n")
-                  .arg(LargeRows)
-                  .arg(kept)
-                  .arg(LargeRows - kept)
-            : QStringLiteral("\nT: %1 gelesen, %1 geschrieben, 0 fehlerhaft, nicht vollständig gelesen\n").arg(kept);
+        QStringLiteral("\nT: %1 gelesen, %2 geschrieben, %3 fehlerhaft, nicht vollständig gelesen\n")
+            .arg(read)
+            .arg(kept)
+            .arg(read - kept);
     EXPECT_TRUE(run.Err.contains(tableLine)) << S(run.Err);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("\nU: übergangen\n"))) << S(run.Err);
     QFile log(FAppFolder + QStringLiteral("/Migrationsfehler.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n")).contains(c.LogLine));
+    const QStringList logLines = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(logLines.contains(c.LogLine)) << S(logLines.join(u'\n'));
+    if (c.Killed == kDestination) {
+        EXPECT_TRUE(logLines.contains(QStringLiteral(
+            "T: Die Zieldatenbank antwortet nicht mehr; die übrigen Zeilen der Tabelle werden nicht gelesen")))
+            << S(logLines.join(u'\n'));
+        // Only the rows read before the run saw the server gone are listed: those of the open
+        // transaction and of the batch waiting behind it, each at most the buffer of 1,001 rows.
+        EXPECT_LE(read - kept, 2 * 1001) << S(run.Out);
+    }
     dst.reset();
 
     const TRunResult again = RunProgram(Unattended(source, destination));
