@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "Exception.h"
+#include "Platform.h"
 #include "TCommandLine.h"
 #include "THeadlessFront.h"
 #include "TMigrationRun.h"
@@ -9,6 +10,9 @@
 #include "TRichEdit.h"
 #include "TRunSummary.h"
 #include "TUserNotifier.h"
+#include "uTableList.h"
+
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -98,8 +102,11 @@ int RunHeadless(const TCommandLine& Line, TRunStats* Stats)
     } catch (const Exception& E) {
         return Fail(E.Message());
     }
-    if (run.TblList().isEmpty())
-        return Fail(QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"));
+    if (run.TblList().isEmpty()) {
+        const QString list = run.AppFolder() + PathDelim + TableListFileName();
+        return Fail(QFile::exists(list) ? QStringLiteral("Die Tabellenliste \"%1\" enthält keine Zeile").arg(list)
+                                        : QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"));
+    }
     run.SetAuto(true);
     InstallCancelHandler();
     if (!TestConnectionsUnlessCancelled(run, Line))

@@ -1,5 +1,7 @@
 #include "TCommandLine.h"
 
+#include "TConnectionFile.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -14,6 +16,12 @@ QString ConfigFileProblem(const QString& File)
         return QStringLiteral("Die Konfigurationsdatei \"%1\" wurde nicht gefunden").arg(File);
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht gelesen werden").arg(File);
+    // An empty, cut, binary or hand-written file without a known system would only fail later,
+    // when connecting, with a message that names no file.
+    if (ReadConnectionFile(File).ProviderTypeOfName() == dbpUndefined)
+        return QStringLiteral("Die Konfigurationsdatei \"%1\" nennt kein bekanntes Datenbanksystem (ProviderName "
+                              "im Abschnitt [Kladdeconnection])")
+            .arg(File);
     return QString();
 }
 

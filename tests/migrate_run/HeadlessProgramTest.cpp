@@ -102,6 +102,48 @@ TEST_F(HeadlessProgram, FailedRowsExitWithOneAndGoToTheErrorLog)
     EXPECT_EQ(log.readAll(), Win1252Lines({QStringLiteral("T: abgelehnt")}));
 }
 
+TEST_F(HeadlessProgram, BrokenConfigurationFilesAndAnEmptyTableListAreNamed)
+{
+    const TTestDatabase good = EmptyDatabase(tdbSQLite);
+    KLADDE_ASSERT_DATABASE(good);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut in the section header", QByteArray("[Kladdecon")},
+        {"binary", QByteArray("\x00\x01\xFF\xFE[\x00K\x00\x7F", 10)},
+        {"UTF-16 with an odd byte count", QByteArray("\xFF\xFE[\0K\0l\0a\0", 11)},
+        {"every key wrong", QByteArray("[Kladdeconnection]\r\nAnbieter=SQLITE\r\nDatei=x.sqlite\r\n")},
+        {"an unknown system", QByteArray("[Kladdeconnection]\r\nProviderName=DBASE\r\nDatabase=x.dbf\r\n")},
+    };
+    for (const auto& c : cases) {
+        const QString config = ScratchDir() + QStringLiteral("/kaputt.kdbcfg");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.Bytes);
+        file.close();
+        const TRunResult run = RunProgram({QStringLiteral("--source"), config, QStringLiteral("--destination"),
+                                           good.ConfigFile, QStringLiteral("--headless")});
+        EXPECT_EQ(run.ExitCode, 2) << c.Name;
+        EXPECT_TRUE(
+            run.Err.startsWith(QStringLiteral("Fehler: Die Konfigurationsdatei \"%1\" nennt kein bekanntes "
+                                              "Datenbanksystem (ProviderName im Abschnitt [Kladdeconnection])\n")
+                                   .arg(config)))
+            << c.Name << ": " << S(run.Err);
+    }
+
+    const TTestDatabase source = EmptyDatabase(tdbSQLite);
+    WriteAppFile(QStringLiteral("Migration_Tabellen.txt"), {});
+    const TRunResult run = RunProgram(Unattended(source, good));
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(
+        run.Err,
+        QStringLiteral("Fehler: Die Tabellenliste \"%1/Migration_Tabellen.txt\" enthält keine Zeile\n").arg(FAppFolder))
+        << S(run.Err);
+}
+
 TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
 {
     const TTestDatabase good = EmptyDatabase(tdbSQLite);
