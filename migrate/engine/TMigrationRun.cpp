@@ -193,6 +193,12 @@ void TMigrationRun::RunMigration()
         Finish(roDeclined);
         return;
     }
+    // Cancelled during the schema update, the repairs or the source script: the destination's
+    // tables stay as they are, nothing is emptied, copied or changed by the destination script.
+    if (fAborted) {
+        EndRun(false);
+        return;
+    }
     if (!DeleteTables()) {
         Finish(roDeletionFailed);
         return;
@@ -205,7 +211,7 @@ void TMigrationRun::RunMigration()
     }
     PrepareCopy();
     CopyTables();
-    EndRun();
+    EndRun(true);
 }
 
 bool TMigrationRun::StartRun()
@@ -339,7 +345,7 @@ QStringList TMigrationRun::AccountingLines() const
     return QStringList{QString()} + lines;
 }
 
-void TMigrationRun::EndRun()
+void TMigrationRun::EndRun(bool Copied)
 {
     FFront.SetRunning(false);
     FFront.SetProgressPosition(0);
@@ -354,7 +360,7 @@ void TMigrationRun::EndRun()
     conDst.SetAutoCommit(true);
     if (DstFormat() == DBSystem(dbpMySQL).FormatKey)
         SetMySqlChecks(true);
-    if (QFile::exists(DestinationScriptPath()))
+    if (Copied && QFile::exists(DestinationScriptPath()))
         FRepairs->RunSQLFile(DestinationScriptPath(), false);
     Finish(fAborted ? roCancelled : roFinished);
     if (FAuto) {

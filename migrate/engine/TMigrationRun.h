@@ -121,7 +121,9 @@ private:
     bool DeleteTable(const QString& Table);
     void PrepareCopy();
     void CopyTables();
-    void EndRun();
+    // The end of a run: the error list, the destination script (only after a copy, Copied), the
+    // outcome and the last message.
+    void EndRun(bool Copied);
     void SetMySqlChecks(bool On);
     void SaveErrorLog();
     void Finish(TRunOutcome Outcome);

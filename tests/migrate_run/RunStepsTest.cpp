@@ -159,6 +159,30 @@ TEST_F(RunSteps, CancellingFinishesTheCurrentRowKeepsWhatWasWrittenAndCopiesNoFu
     EXPECT_EQ(DestinationCount(QStringLiteral("U")), 0);
 }
 
+TEST_F(RunSteps, CancellingBeforeTheDeletionLeavesTheDestinationAsItWas)
+{
+    MakeDatabases();
+    KLADDE_ASSERT_DATABASE(FDestination);
+    UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("U;#;+;ID;#;")});
+    WriteAppFile(QStringLiteral("SQL_Befehle_QuellDB.sql"), {QStringLiteral("update T set Name = Name")});
+    WriteAppFile(QStringLiteral("SQL_Befehle_ZielDB.sql"), {QStringLiteral("insert into U values (100, 'Skript')")});
+    FFront->OnProcessMessages = [&] {
+        if (FFront->Activities.value(FFront->Activities.size() - 1)
+            == QStringLiteral("Weitere SQL-Befehle in Quell-Datenbank ausführen"))
+            FRun->SetAborted(true);
+    };
+    Migrate(FSource, FDestination);
+
+    EXPECT_EQ(FRun->Stats().Outcome, roCancelled);
+    EXPECT_EQ(RunExitCode(FRun->Stats()), 3);
+    EXPECT_EQ(FFront->MessageTexts().last(), QStringLiteral("Abbruch durch Benutzer"));
+    EXPECT_TRUE(FRun->Stats().Tables.isEmpty());
+    // Not emptied, not copied, no destination script.
+    EXPECT_EQ(DestinationCount(QStringLiteral("T")), 1);
+    EXPECT_EQ(DestinationCount(QStringLiteral("U")), 1);
+    EXPECT_FALSE(FFront->Activities.contains(QStringLiteral("Lösche Daten in Zieldatenbank")));
+}
+
 TEST_F(RunSteps, WithBufferSizeOneACommitFollowsEverySecondRow)
 {
     for (const bool batched : {false, true}) {
