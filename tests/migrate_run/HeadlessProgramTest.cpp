@@ -144,6 +144,44 @@ TEST_F(HeadlessProgram, BrokenConfigurationFilesAndAnEmptyTableListAreNamed)
         << S(run.Err);
 }
 
+TEST_F(HeadlessProgram, DefectiveTableListLinesAreCopiedOrNamedWithTheDatabasesMessage)
+{
+    const QString create = QStringLiteral("create table T (ID integer primary key, Name varchar(20))");
+    const TTestDatabase source = DatabaseWith(tdbSQLite, {create, QStringLiteral("insert into T values (1, 'eins')")});
+    const TTestDatabase destination = DatabaseWith(tdbSQLite, {create});
+    KLADDE_ASSERT_DATABASE(destination);
+    const struct
+    {
+        const char* Name;
+        QStringList Lines;
+        int ExitCode;
+        QString Err; // a line of standard error
+    } cases[] = {
+        {"too few fields", {QStringLiteral("T")}, 0, QStringLiteral("T: 1 gelesen, 1 geschrieben, 0 fehlerhaft")},
+        {"a very long line",
+         {QStringLiteral("T;#;+;ID;#;") + QString(20000, u'x')},
+         0,
+         QStringLiteral("T: 1 gelesen, 1 geschrieben, 0 fehlerhaft")},
+        {"a table name with a blank",
+         {QStringLiteral("Meine Tabelle;#;+;ID;#;"), QStringLiteral("T;#;+;ID;#;")},
+         1,
+         QStringLiteral("Fehler: Meine Tabelle: near \"Tabelle\": syntax error")},
+        {"binary",
+         {QString::fromLatin1("\x01\x02\xFE;\x7F")},
+         1,
+         QString::fromLatin1("Fehler: \x01\x02\xFE: unrecognized token: \"\x01\"")},
+    };
+    for (const auto& c : cases) {
+        WriteAppFile(QStringLiteral("Migration_Tabellen.txt"), c.Lines);
+        const TRunResult run = RunProgram(Unattended(source, destination));
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name << ": " << S(run.Err);
+        if (!c.Err.isEmpty()) {
+            EXPECT_TRUE(run.Err.split(u'\n').contains(c.Err)) << c.Name << ": " << S(run.Err);
+        }
+        EXPECT_FALSE(run.Hung) << c.Name;
+    }
+}
+
 TEST_F(HeadlessProgram, ARunThatCannotStartExitsWithTwoAndSaysWhy)
 {
     const TTestDatabase good = EmptyDatabase(tdbSQLite);
