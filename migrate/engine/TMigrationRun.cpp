@@ -360,14 +360,17 @@ void TMigrationRun::EndRun(bool Copied)
     conDst.SetAutoCommit(true);
     if (DstFormat() == DBSystem(dbpMySQL).FormatKey)
         SetMySqlChecks(true);
+    // The destination script runs to its end whatever is pressed meanwhile: only a cancel before it
+    // cut the run short.
+    const bool cancelled = fAborted;
     if (Copied && QFile::exists(DestinationScriptPath()))
         FRepairs->RunSQLFile(DestinationScriptPath(), false);
-    Finish(fAborted ? roCancelled : roFinished);
+    Finish(cancelled ? roCancelled : roFinished);
     if (FAuto) {
         FFront.ShowActivity(QStringLiteral("Migration beendet"));
         FFront.ShowCloseButton();
     } else {
-        FFront.MessageDlg(fAborted ? QStringLiteral("Abbruch durch Benutzer") : QStringLiteral("Migration beendet"),
+        FFront.MessageDlg(cancelled ? QStringLiteral("Abbruch durch Benutzer") : QStringLiteral("Migration beendet"),
                           mtInformation, mbOK);
         FFront.CloseWindow();
     }

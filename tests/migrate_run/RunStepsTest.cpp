@@ -183,6 +183,48 @@ TEST_F(RunSteps, CancellingBeforeTheDeletionLeavesTheDestinationAsItWas)
     EXPECT_FALSE(FFront->Activities.contains(QStringLiteral("Lösche Daten in Zieldatenbank")));
 }
 
+TEST_F(RunSteps, ACancelDuringTheDeletionCopiesNothingAndOneDuringTheDestinationScriptChangesNothing)
+{
+    struct TCase
+    {
+        const char* Activity;
+        TRunOutcome Outcome;
+        qint64 RowsOfT; // after the run
+        const char* LastMessage;
+    };
+    const TCase cases[] = {
+        // The deletion goes on to its end; the copy then copies no row.
+        {"Lösche T", roCancelled, 0, "Abbruch durch Benutzer"},
+        // The copy is complete; the destination script runs to its end.
+        {"Weitere SQL-Befehle in Ziel-Datenbank ausführen", roFinished, 5, "Migration beendet"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Activity);
+        MakeDatabases();
+        KLADDE_ASSERT_DATABASE(FDestination);
+        UseTableList({QStringLiteral("T;#;+;ID;#;"), QStringLiteral("U;#;+;ID;#;")});
+        WriteAppFile(QStringLiteral("SQL_Befehle_ZielDB.sql"),
+                     {QStringLiteral("insert into U values (100, 'Skript')"),
+                      QStringLiteral("insert into U values (101, 'Skript')")});
+        FRun->SetAborted(false);
+        FFront->OnProcessMessages = [&] {
+            if (FFront->Activities.value(FFront->Activities.size() - 1) == QString::fromUtf8(c.Activity))
+                FRun->SetAborted(true);
+        };
+        Migrate(FSource, FDestination);
+
+        EXPECT_EQ(FRun->Stats().Outcome, c.Outcome);
+        EXPECT_EQ(FFront->MessageTexts().last(), QString::fromUtf8(c.LastMessage));
+        EXPECT_EQ(DestinationCount(QStringLiteral("T")), c.RowsOfT);
+        // The destination script ran whole either way.
+        EXPECT_EQ(DestinationCount(QStringLiteral("U")), c.RowsOfT == 0 ? 2 : 5);
+        const TTableStats* t = TableStats(QStringLiteral("T"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Written, c.RowsOfT);
+        EXPECT_EQ(t->DestinationRows, c.RowsOfT);
+    }
+}
+
 TEST_F(RunSteps, WithBufferSizeOneACommitFollowsEverySecondRow)
 {
     for (const bool batched : {false, true}) {
