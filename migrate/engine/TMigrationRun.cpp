@@ -89,6 +89,11 @@ QString TMigrationRun::SourceScriptPath() const
     return FAppFolder + PathDelim + QStringLiteral("SQL_Befehle_QuellDB.sql");
 }
 
+QString TMigrationRun::TableListPath() const
+{
+    return FAppFolder + PathDelim + TableListFileName();
+}
+
 QString TMigrationRun::DestinationScriptPath() const
 {
     return FAppFolder + PathDelim + QStringLiteral("SQL_Befehle_ZielDB.sql");
@@ -96,7 +101,7 @@ QString TMigrationRun::DestinationScriptPath() const
 
 void TMigrationRun::LoadTableList()
 {
-    const QString path = FAppFolder + PathDelim + TableListFileName();
+    const QString path = TableListPath();
     if (!QFile::exists(path))
         return;
     fTblList = LoadTextLines(path);

@@ -113,6 +113,7 @@ public:
     QString ErrorLogPath() const;
     QString SourceScriptPath() const;
     QString DestinationScriptPath() const;
+    QString TableListPath() const;
 
 private:
     // The steps of the run; each false when the run ends there.

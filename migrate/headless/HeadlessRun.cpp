@@ -2,7 +2,6 @@
 
 #include "Console.h"
 #include "Exception.h"
-#include "Platform.h"
 #include "TCommandLine.h"
 #include "THeadlessFront.h"
 #include "TMigrationRun.h"
@@ -10,7 +9,6 @@
 #include "TRichEdit.h"
 #include "TRunSummary.h"
 #include "TUserNotifier.h"
-#include "uTableList.h"
 
 #include <QFile>
 
@@ -103,7 +101,7 @@ int RunHeadless(const TCommandLine& Line, TRunStats* Stats)
         return Fail(E.Message());
     }
     if (run.TblList().isEmpty()) {
-        const QString list = run.AppFolder() + PathDelim + TableListFileName();
+        const QString list = run.TableListPath();
         return Fail(QFile::exists(list) ? QStringLiteral("Die Tabellenliste \"%1\" enthält keine Zeile").arg(list)
                                         : QStringLiteral("Die Datei \"Migration_Tabellen.txt\" wurde nicht gefunden"));
     }
