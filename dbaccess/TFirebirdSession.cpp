@@ -115,6 +115,7 @@ TFirebirdSession::TFirebirdSession(const TConnectionSettings& Settings) : TQtSql
     if (unicode || charset.isEmpty())
         charset = QStringLiteral("UTF8");
     FBytesPerChar = charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0 ? 4 : 1;
+    FUtf8Text = FBytesPerChar == 4 || charset.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0;
 
     Database().setHostName(Settings.Server);
     if (Settings.Port > 0)
@@ -140,6 +141,27 @@ bool TFirebirdSession::CountsRows(const QString& Sql) const
         QStringLiteral(R"(^\s*(create|alter|drop|recreate|declare|grant|revoke|comment|set)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return !schema.match(Sql).hasMatch();
+}
+
+qint64 TFirebirdSession::Execute(const QString& Sql, const QVector<QVariant>& Params)
+{
+    if (InTransaction() || CountsRows(Sql) || !Params.isEmpty())
+        return TQtSqlSession::Execute(Sql, Params);
+    const QVariant handle = Database().driver()->handle();
+    isc_db_handle db = *static_cast<const isc_db_handle*>(handle.constData());
+    const QByteArray text = FUtf8Text ? Sql.toUtf8() : Sql.toLatin1();
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, &db, 0, nullptr) == 0) {
+        if (isc_dsql_execute_immediate(status, &db, &transaction, 0, text.constData(), SQL_DIALECT_V6, nullptr) == 0
+            && isc_commit_transaction(status, &transaction) == 0)
+            return -1;
+        // A transaction whose commit failed is still open on the server.
+        ISC_STATUS_ARRAY ignored = {};
+        isc_rollback_transaction(ignored, &transaction);
+    }
+    const int code = int(isc_sqlcode(status));
+    throw EUniError(StatusText(status), code);
 }
 
 bool TFirebirdSession::Answers()

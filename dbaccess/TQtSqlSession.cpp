@@ -192,11 +192,14 @@ void TQtSqlSession::StartTransaction()
     ++FTransactionGeneration;
     if (!FDb.transaction())
         Raise(FDb.lastError());
+    FInTransaction = true;
 }
 
 void TQtSqlSession::Commit()
 {
     ++FTransactionGeneration;
+    // Whatever the outcome, the driver lets the transaction go.
+    FInTransaction = false;
     if (!FDb.commit())
         Raise(FDb.lastError());
 }
@@ -204,6 +207,7 @@ void TQtSqlSession::Commit()
 void TQtSqlSession::Rollback()
 {
     ++FTransactionGeneration;
+    FInTransaction = false;
     if (!FDb.rollback())
         Raise(FDb.lastError());
 }

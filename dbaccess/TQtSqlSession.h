@@ -34,6 +34,9 @@ protected:
     // Adds a database of Qt driver DriverName under a fresh connection name.
     explicit TQtSqlSession(const QString& DriverName);
     QSqlDatabase& Database() { return FDb; }
+    // Whether a transaction started by StartTransaction is open; otherwise the driver runs each
+    // statement in a transaction of its own.
+    bool InTransaction() const { return FInTransaction; }
     // Opens FDb after the subclass has set it up; raises with the database's message.
     void OpenDatabase();
     // The same for a database server at Server and Port, whose driver was given the connect
@@ -65,4 +68,5 @@ private:
     // Counts the transactions started and ended, so that a prepared statement sees when the
     // transaction it was prepared in is gone.
     quint64 FTransactionGeneration = 0;
+    bool FInTransaction = false;
 };

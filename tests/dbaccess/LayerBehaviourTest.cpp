@@ -446,6 +446,25 @@ TEST_P(LayerBehaviourWriting, CommandErrorsCarryTheDatabaseMessage)
     EXPECT_EQ(Count(), 1) << "the connection stays usable";
 }
 
+TEST_P(LayerBehaviourWriting, RefusedSchemaChangesCarryTheDatabaseMessageAndLeaveTheConnectionUsable)
+{
+    const TDatabaseAnswer existing = Target().Answer(mkExistingTable, Conn);
+    try {
+        Conn.ExecSQL(QStringLiteral("create table T (ID integer)"));
+        FAIL() << "an existing table expected";
+    } catch (const EUniError& e) {
+        ExpectAnswer(e, existing);
+    }
+    Conn.ExecSQL(QStringLiteral("create table U (ID integer)"));
+    Conn.ExecSQL(QStringLiteral("insert into U values (1)"));
+    Conn.Disconnect();
+    Conn.Connect();
+    TUniQuery q(&Conn);
+    q.SetSQL(QStringLiteral("select count(*) as N from U"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 1) << "the next change was made and kept";
+}
+
 TEST_P(LayerBehaviourWriting, RowsAffectedByChanges)
 {
     for (int i = 1; i <= 5; ++i)

@@ -101,6 +101,7 @@ TDatabaseAnswer SqliteAnswer(TMistake Mistake, TUniConnection& Conn)
     case mkMissingTable: return {QStringLiteral("no such table: NoSuchTable"), 1};
     case mkDuplicateKey: return {QStringLiteral("UNIQUE constraint failed: T.ID"), 1555};
     case mkNullRequired: return {QStringLiteral("NOT NULL constraint failed: T.Name"), 1299};
+    case mkExistingTable: return {QStringLiteral("table T already exists"), 1};
     }
     return {};
 }
@@ -112,6 +113,7 @@ TDatabaseAnswer AccessAnswer(TMistake Mistake, TUniConnection& Conn)
     case mkMissingTable: return SqliteAnswer(Mistake, Conn);
     case mkDuplicateKey:
     case mkNullRequired:
+    case mkExistingTable:
         return {QStringLiteral("Access files can only be read on this system; the change was not made to %1")
                     .arg(Conn.Database())};
     }
@@ -128,6 +130,7 @@ TDatabaseAnswer MariaDBAnswer(TMistake Mistake, TUniConnection& Conn)
     case mkMissingTable: return {QStringLiteral("Table '%1.NoSuchTable' doesn't exist").arg(Conn.Database()), 1146};
     case mkDuplicateKey: return {QStringLiteral("Duplicate entry '1' for key 'PRIMARY'"), 1062};
     case mkNullRequired: return {QStringLiteral("Field 'Name' doesn't have a default value"), 1364};
+    case mkExistingTable: return {QStringLiteral("Table 'T' already exists"), 1050};
     }
     return {};
 }
@@ -160,6 +163,9 @@ TDatabaseAnswer FirebirdAnswer(TMistake Mistake, TUniConnection& Conn)
                 -803};
     case mkNullRequired:
         return {QStringLiteral("validation error for column \"T\".\"NAME\", value \"*** null ***\""), -625};
+    case mkExistingTable:
+        // Refused only when the change is committed.
+        return {QStringLiteral("unsuccessful metadata update - CREATE TABLE T failed - Table T already exists"), -607};
     }
     return {};
 }

@@ -46,10 +46,11 @@ struct TKnownTable
 
 // Statements the behaviours get wrong on purpose.
 enum TMistake {
-    mkSyntax,       // "selec * fron T"
-    mkMissingTable, // "select * from NoSuchTable"
-    mkDuplicateKey, // a second row with ID 1 in T
-    mkNullRequired, // a row of T without a Name
+    mkSyntax,        // "selec * fron T"
+    mkMissingTable,  // "select * from NoSuchTable"
+    mkDuplicateKey,  // a second row with ID 1 in T
+    mkNullRequired,  // a row of T without a Name
+    mkExistingTable, // "create table T (ID integer)" while T exists
 };
 
 // What the database answers: its own message and its native error code.
