@@ -200,7 +200,7 @@ void TMigrationRun::RunMigration()
     }
     // Cancelled during the schema update, the repairs or the source script: the destination's
     // tables stay as they are, nothing is emptied, copied or changed by the destination script.
-    if (fAborted) {
+    if (CancelledMeanwhile()) {
         EndRun(false);
         return;
     }
@@ -235,11 +235,18 @@ bool TMigrationRun::StartRun()
     FFront.ShowActivity(QString());
     FFront.ShowErrorCount(QString());
     FFront.SetRunning(true);
-    if (FMigType == mtKladde)
+    // A cancel that came before a step leaves the source as it is: no repairs, no source script.
+    if (FMigType == mtKladde && !CancelledMeanwhile())
         FRepairs->RepairSource(FSrcConnector->DBFormat());
-    if (QFile::exists(SourceScriptPath()))
+    if (QFile::exists(SourceScriptPath()) && !CancelledMeanwhile())
         FRepairs->RunSQLFile(SourceScriptPath(), true);
     return true;
+}
+
+bool TMigrationRun::CancelledMeanwhile()
+{
+    FFront.ProcessMessages();
+    return fAborted;
 }
 
 bool TMigrationRun::DeleteTables()

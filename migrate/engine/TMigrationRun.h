@@ -118,6 +118,9 @@ public:
 private:
     // The steps of the run; each false when the run ends there.
     bool StartRun();
+    // Lets waiting events through (a cancel among them) and tells whether the run is cancelled:
+    // asked between the steps that come before the copy, which do not look for a cancel inside.
+    bool CancelledMeanwhile();
     bool DeleteTables();
     bool DeleteTable(const QString& Table);
     void PrepareCopy();

@@ -123,8 +123,11 @@ void THeadlessFront::ProcessMessages()
 {
     if (CancelRequested() && FRun && !FRun->Aborted()) {
         FRun->SetAborted(true);
-        WriteLine(
-            QStringLiteral("Abbruch angefordert: die laufende Zeile wird noch geschrieben, dann endet die Migration."));
+        // During the copy the run stops after the row at hand; before it, after the step at hand.
+        WriteLine(FTable ? QStringLiteral(
+                      "Abbruch angefordert: die laufende Zeile wird noch geschrieben, dann endet die Migration.")
+                         : QStringLiteral("Abbruch angefordert: der laufende Schritt wird noch beendet, dann endet die "
+                                          "Migration."));
     }
     if (FLive && FLiveTimer.elapsed() >= LiveLineIntervalMs) {
         FLiveTimer.restart();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -296,6 +297,73 @@ TEST_F(HeadlessProgram, CtrlCCancelsLikeTheCancelButtonAndExitsWithThree)
         EXPECT_TRUE(run.Err.contains(QStringLiteral("Abbruch angefordert"))) << S(run.Err);
         EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
     }
+}
+
+// Whether the process Pid holds the file Path open.
+bool HoldsOpen(qint64 Pid, const QString& Path)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(Pid));
+    const QString wanted = QFileInfo(Path).canonicalFilePath();
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == wanted)
+            return true;
+    return false;
+}
+
+TEST_F(HeadlessProgram, CtrlCDuringTheSchemaUpdateLetsItFinishAndLeavesTheRowsOfBothDatabasesAsTheyWere)
+{
+    const TTestDatabase source = SampleDatabase(tdbSQLite, 20);
+    KLADDE_ASSERT_DATABASE(source);
+    const TTestDatabase destination = SampleDatabase(tdbSQLite, 5, 2);
+    KLADDE_ASSERT_DATABASE(destination);
+    // One more update script, slow enough to be interrupted.
+    const QString updaterPath = FAppFolder + QStringLiteral("/Keytabs/DBUpdater.db3");
+    TUniConnection updater;
+    CopyConnectionSettings(*source.Settings, updater);
+    updater.SetDatabase(updaterPath);
+    updater.Connect();
+    updater.ExecSQL(QStringLiteral(
+        "insert into SQLData values (1000, 'SQLite', 9, 0, 0, 0, 'CREATE TABLE Langsam AS WITH RECURSIVE n(i) AS "
+        "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000000) SELECT count(*) AS Anzahl FROM n', 0)"));
+    updater.Disconnect();
+    const QString unusedCourses =
+        QStringLiteral("Kurse where ID not in (select Kurs_ID from SchuelerLeistungsdaten where Kurs_ID is not null)");
+    std::unique_ptr<TUniConnection> src = source.Open();
+    const qint64 sourceCourses = CountRows(*src, unusedCourses);
+    ASSERT_GT(sourceCourses, 0) << "the repairs would delete these courses";
+    src.reset();
+    std::unique_ptr<TUniConnection> dst = destination.Open();
+    const qint64 destinationPupils = CountRows(*dst, QStringLiteral("Schueler"));
+    dst.reset();
+
+    // The updater database is open only while the schema is updated.
+    bool sent = false;
+    const TRunResult run = RunProgram(Unattended(source, destination), [&](QProcess& Process, const QString&) {
+        if (!sent && HoldsOpen(Process.processId(), updaterPath)) {
+            ::kill(pid_t(Process.processId()), SIGINT);
+            sent = true;
+        }
+    });
+    ASSERT_TRUE(sent) << S(run.Err);
+    EXPECT_EQ(run.ExitCode, 3) << S(run.Err);
+    EXPECT_TRUE(run.Err.contains(
+        QStringLiteral("Abbruch angefordert: der laufende Schritt wird noch beendet, dann endet die Migration.\n")))
+        << S(run.Err);
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("Lösche"))) << S(run.Err);
+    EXPECT_TRUE(run.Out.endsWith(QStringLiteral("Ergebnis: Abbruch durch Benutzer\n"))) << S(run.Out);
+    // The update ran to its end; no row of the destination was deleted and the source was not repaired.
+    dst = destination.Open();
+    EXPECT_EQ(QueryRows(*dst, QStringLiteral("select Anzahl from Langsam")), QStringList{"20000000"});
+    EXPECT_EQ(CountRows(*dst, QStringLiteral("Schueler")), destinationPupils);
+    dst.reset();
+    src = source.Open();
+    EXPECT_EQ(CountRows(*src, unusedCourses), sourceCourses);
+    src.reset();
+
+    const TRunResult again = RunProgram(Unattended(source, destination));
+    EXPECT_EQ(again.ExitCode, 0) << S(again.Err);
+    src = source.Open();
+    EXPECT_EQ(CountRows(*src, unusedCourses), 0);
 }
 
 TEST_F(HeadlessProgram, CtrlCAndTermEndTheRunWhileItWaitsForAServer)

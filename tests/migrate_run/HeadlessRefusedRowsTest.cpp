@@ -61,7 +61,8 @@ QStringList DestinationStatements(TDataTestDB Kind)
                    << QStringLiteral("create table Zeichen (%1, Name varchar(20)) default charset latin1").arg(key);
         break;
     case tdbFirebird:
-        statements << QStringLiteral("create table Zeichen (%1, Name varchar(20) character set ASCII)").arg(key) << QStringLiteral("create table Lang (%1, Name varchar(5))").arg(key);
+        statements << QStringLiteral("create table Zeichen (%1, Name varchar(20) character set ASCII)").arg(key)
+                   << QStringLiteral("create table Lang (%1, Name varchar(5))").arg(key);
         break;
     }
     return statements;
@@ -126,7 +127,7 @@ class HeadlessRefusedRows : public THeadlessTest, public ::testing::WithParamInt
 
 TEST_P(HeadlessRefusedRows, EveryRefusedRowIsListedWithTheDatabasesMessageAndNotCountedAsWritten)
 {
-    const QStringList tables = {QStringLiteral("Doppelt"), QStringLiteral("Lang"),  QStringLiteral("Pflicht"),
+    const QStringList tables = {QStringLiteral("Doppelt"), QStringLiteral("Lang"), QStringLiteral("Pflicht"),
                                 QStringLiteral("Eltern"),  QStringLiteral("Kind"), QStringLiteral("Zeichen")};
     const QHash<QString, int> sourceRows = {{QStringLiteral("Doppelt"), 4}, {QStringLiteral("Lang"), 2},
                                             {QStringLiteral("Pflicht"), 2}, {QStringLiteral("Eltern"), 1},
@@ -151,9 +152,9 @@ TEST_P(HeadlessRefusedRows, EveryRefusedRowIsListedWithTheDatabasesMessageAndNot
         const int read = sourceRows.value(table);
         const int written = expected.Written.value(table);
         const QString state = written == read ? QStringLiteral("vollständig") : QStringLiteral("Fehler");
-        EXPECT_EQ(rows.value(table), QStringList({QString::number(read), QString::number(written),
-                                                  QString::number(written), QString::number(read - written),
-                                                  QStringLiteral("0"), state}))
+        EXPECT_EQ(rows.value(table),
+                  QStringList({QString::number(read), QString::number(written), QString::number(written),
+                               QString::number(read - written), QStringLiteral("0"), state}))
             << S(run.Out);
         EXPECT_EQ(CountRows(*dst, table), written);
     }
