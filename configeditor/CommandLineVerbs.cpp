@@ -110,19 +110,20 @@ QString CommandLineUsage()
         "  --help               diese Hilfe\n"
         "\n"
         "Rückgabewerte: 0 erledigt, 1 Eingabe oder Konfigurationsdatei nicht verwendbar,\n"
-        "2 falscher Aufruf.\n");
+        "2 falscher Aufruf oder --help (es wurde nichts getan).\n");
 }
 
 std::optional<int> RunCommandLineVerb(const QStringList& Args, QIODevice& In, QTextStream& Out, QTextStream& Err)
 {
     if (Args.isEmpty())
         return std::nullopt;
-    // Help wins wherever it stands: who asks for it wants no other outcome.
+    // Help wins wherever it stands: who asks for it wants no other outcome. Like a wrong call it
+    // does nothing, so a script that runs the program with it does not go on as if it had.
     if (std::any_of(Args.begin(), Args.end(), IsHelp)) {
         Out.setEncoding(QStringConverter::Utf8);
         Out << CommandLineUsage();
         Out.flush();
-        return 0;
+        return 2;
     }
     if (const QString problem = ArgumentProblem(Args); !problem.isEmpty()) {
         Err.setEncoding(QStringConverter::Utf8);

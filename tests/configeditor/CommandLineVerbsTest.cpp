@@ -65,7 +65,7 @@ TEST(CommandLineVerbs, HelpWritesTheUsageToStandardOutput)
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());
         const TVerbRun run = RunVerb(args, QStringLiteral("geheim\n"));
-        EXPECT_EQ(run.Result, std::optional<int>(0));
+        EXPECT_EQ(run.Result, std::optional<int>(2));
         EXPECT_EQ(run.Output.toStdString(), CommandLineUsage().toStdString());
         EXPECT_TRUE(run.Errors.isEmpty());
         EXPECT_EQ(run.InputLeft, QStringLiteral("geheim\n"));

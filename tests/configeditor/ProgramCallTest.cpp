@@ -54,8 +54,8 @@ TEST(ProgramCall, HelpAndWrongCallsNeedNoDisplay)
         QByteArray Output;
         QByteArray Errors;
     } cases[] = {
-        {{"--help"}, 0, usage, ""},
-        {{"-h"}, 0, usage, ""},
+        {{"--help"}, 2, usage, ""},
+        {{"-h"}, 2, usage, ""},
         {{"--unbekannt"}, 2, "", "Fehler: Unbekanntes Argument: --unbekannt\n\n" + usage},
         {{"--show"}, 2, "", "Fehler: Zu --show fehlt der Name der Konfigurationsdatei\n\n" + usage},
     };
