@@ -135,6 +135,32 @@ TEST_F(HeadlessProgram, BrokenConfigurationFilesAndAnEmptyTableListAreNamed)
             << c.Name << ": " << S(run.Err);
     }
 
+    // A file that is not a database, as either side.
+    const QString text = ScratchDir() + QStringLiteral("/notizen.sqlite");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    const QByteArray noteText = QByteArray("Dies ist keine Datenbank, sondern eine Notiz.\n").repeated(100);
+    notes.write(noteText);
+    notes.close();
+    TUniConnection notADatabase;
+    CopyConnectionSettings(*good.Settings, notADatabase);
+    notADatabase.SetDatabase(text);
+    const QString textConfig = ScratchDir() + QStringLiteral("/notiz.kdbcfg");
+    WriteConfigFile(textConfig, notADatabase);
+    for (const bool asSource : {true, false}) {
+        const TRunResult run = RunProgram({QStringLiteral("--source"), asSource ? textConfig : good.ConfigFile,
+                                           QStringLiteral("--destination"), asSource ? good.ConfigFile : textConfig,
+                                           QStringLiteral("--headless")});
+        EXPECT_EQ(run.ExitCode, 2) << asSource;
+        EXPECT_EQ(run.Err,
+                  QStringLiteral("Fehler: Fehler beim Verbindungsaufbau zur %1: file is not a database: %2\n")
+                      .arg(asSource ? QStringLiteral("Quelldatenbank") : QStringLiteral("Zieldatenbank"), text))
+            << asSource;
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(notes.readAll(), noteText) << "the file is left as it was";
+        notes.close();
+    }
+
     const TTestDatabase source = EmptyDatabase(tdbSQLite);
     WriteAppFile(QStringLiteral("Migration_Tabellen.txt"), {});
     const TRunResult run = RunProgram(Unattended(source, good));
