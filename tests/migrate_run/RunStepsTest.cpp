@@ -3,6 +3,7 @@
 
 #include "Platform.h"
 #include "RunTestSupport.h"
+#include "SchemaTestSupport.h"
 #include "TRunSummary.h"
 #include "TUniQuery.h"
 #include "Win1252.h"
@@ -180,6 +181,39 @@ TEST_F(RunSteps, CancellingBeforeTheDeletionLeavesTheDestinationAsItWas)
     // Not emptied, not copied, no destination script.
     EXPECT_EQ(DestinationCount(QStringLiteral("T")), 1);
     EXPECT_EQ(DestinationCount(QStringLiteral("U")), 1);
+    EXPECT_FALSE(FFront->Activities.contains(QStringLiteral("Lösche Daten in Zieldatenbank")));
+}
+
+TEST_F(RunSteps, ACancelDuringTheRepairsLetsThemFinishAndLeavesOutTheSourceScriptAndTheCopy)
+{
+    const TTestDatabase source = SampleDatabase(tdbSQLite, 10);
+    KLADDE_ASSERT_DATABASE(source);
+    const TTestDatabase destination = SampleDatabase(tdbSQLite, 5, 2);
+    KLADDE_ASSERT_DATABASE(destination);
+    WriteAppFile(QStringLiteral("SQL_Befehle_QuellDB.sql"), {QStringLiteral("delete from Schueler")});
+    const QString unusedCourses =
+        QStringLiteral("Kurse where ID not in (select Kurs_ID from SchuelerLeistungsdaten where Kurs_ID is not null)");
+    std::unique_ptr<TUniConnection> src = source.Open();
+    ASSERT_GT(CountRows(*src, unusedCourses), 0) << "the repairs have courses to delete";
+    src.reset();
+    std::unique_ptr<TUniConnection> dst = destination.Open();
+    const qint64 destinationPupils = CountRows(*dst, QStringLiteral("Schueler"));
+    dst.reset();
+    FFront->OnProcessMessages = [&] {
+        if (FFront->Activities.value(FFront->Activities.size() - 1) == QStringLiteral("Nicht verwendete Kurse suchen"))
+            FRun->SetAborted(true);
+    };
+    Migrate(source, destination);
+
+    EXPECT_EQ(FRun->Stats().Outcome, roCancelled);
+    EXPECT_EQ(FFront->MessageTexts().last(), QStringLiteral("Abbruch durch Benutzer"));
+    // The repair at hand ran to its end; the source script did not run, nothing was deleted.
+    src = source.Open();
+    EXPECT_EQ(CountRows(*src, unusedCourses), 0);
+    EXPECT_EQ(CountRows(*src, QStringLiteral("Schueler")), 10);
+    dst = destination.Open();
+    EXPECT_EQ(CountRows(*dst, QStringLiteral("Schueler")), destinationPupils);
+    EXPECT_FALSE(FFront->Activities.contains(QStringLiteral("Weitere SQL-Befehle in Quell-Datenbank ausführen")));
     EXPECT_FALSE(FFront->Activities.contains(QStringLiteral("Lösche Daten in Zieldatenbank")));
 }
 
