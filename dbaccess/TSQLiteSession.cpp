@@ -76,7 +76,8 @@ QString TSQLiteSession::ErrorMessage(const QSqlError& Error) const
     case SQLITE_CORRUPT:
     case SQLITE_IOERR:
     case SQLITE_FULL:
-    case SQLITE_PERM: return QStringLiteral("%1: %2").arg(Text, FFileName);
+    case SQLITE_PERM:
+    case SQLITE_READONLY: return QStringLiteral("%1: %2").arg(Text, FFileName);
     default: return Text;
     }
 }

@@ -170,7 +170,7 @@ TEST_F(SqliteFile, ReadOnlyModeRefusesWrites)
         conn.ExecSQL(QStringLiteral("insert into K values (2, 'zwei')"));
         FAIL() << "a read-only connection must refuse the insert";
     } catch (const EUniError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("attempt to write a readonly database"));
+        EXPECT_EQ(e.Message(), QStringLiteral("attempt to write a readonly database: ") + Path);
         EXPECT_EQ(e.ErrorCode(), 8) << "SQLITE_READONLY";
     }
 }

@@ -266,7 +266,8 @@ TEST(DBUpdaterFileTest, SafeSQLFormsRecordAndCountFailures)
     EXPECT_FALSE(updater.SafeSQL(QStringLiteral("delete from App_Config_")));
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 2);
     EXPECT_NE(TDBUpdater::LastError(), first);
-    EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError attempt to write a readonly database");
+    EXPECT_EQ(TDBUpdater::LastError(),
+              QStringLiteral("EUniError attempt to write a readonly database: ") + UpdaterFile());
     EXPECT_EQ(updater.GetField(QStringLiteral("select count(*) as N from App_Config_"), QStringLiteral("N")),
               QStringLiteral("5"));
 
@@ -303,7 +304,8 @@ TEST(DBUpdaterFileTest, IntegerSettingsReadAndRefuseToWrite)
     EXPECT_EQ(TDBUpdater::ErrorCount(), before) << "nothing is written without ASaveDefaultValue";
     EXPECT_EQ(updater.GetIntProperty(QStringLiteral("X"), 5, true), 5);
     EXPECT_EQ(TDBUpdater::ErrorCount(), before + 1);
-    EXPECT_EQ(S(TDBUpdater::LastError()), "EUniError attempt to write a readonly database");
+    EXPECT_EQ(TDBUpdater::LastError(),
+              QStringLiteral("EUniError attempt to write a readonly database: ") + UpdaterFile());
     EXPECT_EQ(updater.GetIntProperty(QStringLiteral("X"), 6, false), 6);
 
     EXPECT_EQ(updater.Version1(), 3);
