@@ -1,5 +1,6 @@
 // Connection settings, connect strings and the failures of Connect, also against the test servers.
 
+#include "DatabaseTestSupport.h"
 #include "EUniError.h"
 #include "TestServers.h"
 #include "TUniConnection.h"
@@ -113,9 +114,7 @@ TEST(Connect, EventsRunInOrderAndOnLoginOnlyWithLoginPrompt)
 {
     QTemporaryDir dir;
     TUniConnection conn;
-    conn.SetProviderName(QStringLiteral("SQLite"));
-    conn.SetDatabase(dir.filePath(QStringLiteral("e.sqlite")));
-    conn.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    UseNewSqliteFile(conn, dir.filePath(QStringLiteral("e.sqlite")));
     QStringList calls;
     conn.BeforeConnect = [&](TUniConnection&) { calls << QStringLiteral("before"); };
     conn.OnLogin = [&](TUniConnection& c) {

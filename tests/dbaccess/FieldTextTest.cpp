@@ -1,5 +1,6 @@
 // The text of field values, as the statement builder and the error list read them.
 
+#include "DatabaseTestSupport.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
 
@@ -22,9 +23,7 @@ TEST(FieldText, FloatsUseTheRegionalDecimalSeparatorAndAsciiSignsAndExponents)
 {
     QTemporaryDir dir;
     TUniConnection conn;
-    conn.SetProviderName(QStringLiteral("SQLite"));
-    conn.SetDatabase(dir.filePath(QStringLiteral("f.sqlite")));
-    conn.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    UseNewSqliteFile(conn, dir.filePath(QStringLiteral("f.sqlite")));
     conn.ExecSQL(QStringLiteral("create table F (N integer primary key, V double)"));
     conn.ExecSQL(QStringLiteral("insert into F values (1, -3.5), (2, 1234567.25), (3, 1e20), (4, 0.1)"));
     struct Case

@@ -2,6 +2,7 @@
 // giving back the row a selectable block yields; elsewhere through the default that opens the
 // statement at every run.
 
+#include "DatabaseTestSupport.h"
 #include "EUniError.h"
 #include "TestServers.h"
 #include "TUniConnection.h"
@@ -65,9 +66,7 @@ TEST(PreparedStatement, TheDefaultOpensTheStatementAtEveryRun)
 {
     QTemporaryDir dir;
     TUniConnection conn;
-    conn.SetProviderName(QStringLiteral("SQLite"));
-    conn.SetDatabase(dir.filePath(QStringLiteral("p.sqlite")));
-    conn.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    UseNewSqliteFile(conn, dir.filePath(QStringLiteral("p.sqlite")));
     conn.ExecSQL(QStringLiteral("create table T (ID integer primary key, NAME varchar(10))"));
     std::unique_ptr<TPreparedStatement> count = conn.Session().Prepare(QStringLiteral("select count(*) from T"));
     EXPECT_EQ(count->Run({}), QVector<QVariant>({0}));

@@ -2,6 +2,7 @@
 // bound as a parameter on SQLite and MariaDB, and written as a literal on MariaDB, it is stored
 // whole and read back whole; an empty binary parameter is stored empty, not NULL.
 
+#include "DatabaseTestSupport.h"
 #include "TestServers.h"
 #include "TUniConnection.h"
 #include "TUniQuery.h"
@@ -23,38 +24,21 @@ void Insert(TUniConnection& Conn, int ID, const QVariant& Value)
     insert.ExecSQL();
 }
 
-// The rows of Sql, their columns joined by "|".
-QStringList Rows(TUniConnection& Conn, const QString& Sql)
-{
-    TUniQuery query(&Conn);
-    query.SetSQL(Sql);
-    QStringList rows;
-    for (query.Open(); !query.Eof(); query.Next()) {
-        QStringList values;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            values << (query.Fields(i)->IsNull() ? QStringLiteral("NULL") : query.Fields(i)->AsString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}
-
 TEST(TextMark, SQLiteStoresABoundTextWithItsFirstCharacterAndAnEmptyBinaryValueAsEmpty)
 {
     QTemporaryDir dir;
     TUniConnection conn;
-    conn.SetProviderName(QStringLiteral("SQLite"));
-    conn.SetDatabase(dir.filePath(QStringLiteral("m.sqlite")));
-    conn.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    UseNewSqliteFile(conn, dir.filePath(QStringLiteral("m.sqlite")));
     conn.ExecSQL(QStringLiteral("create table T (ID integer primary key, V)"));
     Insert(conn, 1, MarkedText);
     Insert(conn, 2, SwappedMarkText);
     // A binary value of no bytes, as the drivers read one.
     Insert(conn, 3, QVariant(QByteArray()));
 
-    EXPECT_EQ(Rows(conn, QStringLiteral("select ID, hex(V), typeof(V) from T order by ID")),
+    EXPECT_EQ(QueryRows(conn, QStringLiteral("select ID, hex(V), typeof(V) from T order by ID")),
               QStringList(
                   {QStringLiteral("1|EFBBBF61|text"), QStringLiteral("2|EFBFBE6162|text"), QStringLiteral("3||blob")}));
-    EXPECT_EQ(Rows(conn, QStringLiteral("select V from T where ID = 1")), QStringList({MarkedText}));
+    EXPECT_EQ(QueryRows(conn, QStringLiteral("select V from T where ID = 1")), QStringList({MarkedText}));
 }
 
 TEST(TextMark, MariaDBKeepsTheFirstCharacterOfABoundTextAndReadsItBack)
@@ -67,7 +51,7 @@ TEST(TextMark, MariaDBKeepsTheFirstCharacterOfABoundTextAndReadsItBack)
     conn.ExecSQL(QStringLiteral("create table T (ID int primary key, V varchar(10))"));
     Insert(conn, 1, MarkedText);
 
-    EXPECT_EQ(Rows(conn, QStringLiteral("select hex(V), V from T")),
+    EXPECT_EQ(QueryRows(conn, QStringLiteral("select hex(V), V from T")),
               QStringList({QStringLiteral("EFBBBF61|") + MarkedText}));
 }
 

@@ -219,17 +219,3 @@ TTableRows ReadRows(TUniConnection& Conn, const QString& Table, const QStringLis
     }
     return rows;
 }
-
-QStringList QueryRows(TUniConnection& Conn, const QString& Sql)
-{
-    TUniQuery q(&Conn);
-    q.SetSQL(Sql);
-    QStringList rows;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList values;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            values << (q.Fields(i)->IsNull() ? NullValue : q.Fields(i)->AsString());
-        rows << values.join(u'|');
-    }
-    return rows;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseTestSupport.h"
 #include "DataTestDatabases.h"
 #include "QtPrinters.h"
 #include "TMigrationFront.h"
@@ -158,12 +159,6 @@ protected:
         if (HasFatalFailure() || IsSkipped() || (Database).ConfigFile.isEmpty())                                       \
             return;                                                                                                    \
     } while (false)
-
-// How ReadRows and QueryRows show NULL.
-inline const QString NullValue = QStringLiteral("<NULL>");
-
-// Each row of the result of Sql as its values joined by "|".
-QStringList QueryRows(TUniConnection& Conn, const QString& Sql);
 
 // Every row of Table as the texts of its values (NULL as NullValue), ordered by its first KeyCount
 // columns, with the key of each row as text.
